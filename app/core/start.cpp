@@ -1,0 +1,82 @@
+#include "app/core/start.h"
+
+#include "vrax/support/memory.h"
+#include "vrax/support/tick.h"
+
+namespace {
+
+// Framework modules in start order. Stopping a module that never started does nothing.
+const AppModuleStep kModules[] = {
+    {"memory", MEM_Start, MEM_Stop},
+    {"tick", TICK_Start, TICK_Stop},
+};
+constexpr int kModuleCount = int(sizeof kModules / sizeof kModules[0]);
+// Stop order, as indexes into kModules.
+const int kStopOrder[] = {1, 0};
+constexpr int kStopCount = int(sizeof kStopOrder / sizeof kStopOrder[0]);
+
+struct StartState {
+    const AppModuleStep* table = kModules;
+    int count = kModuleCount;
+    const int* stopOrder = kStopOrder;
+    int stopCount = kStopCount;
+    bool started[16] = {};
+};
+StartState g_start;
+
+void StopModules() {
+    for (int i = 0; i < g_start.stopCount; ++i) {
+        int m = g_start.stopOrder[i];
+        if (m >= 0 && m < g_start.count && g_start.started[m]) {
+            g_start.table[m].stop();
+            g_start.started[m] = false;
+        }
+    }
+}
+
+}  // namespace
+
+const AppModuleStep* AppModuleTable(int* count) {
+    *count = g_start.count;
+    return g_start.table;
+}
+
+const int* AppStopOrder(int* count) {
+    *count = g_start.stopCount;
+    return g_start.stopOrder;
+}
+
+void AppSetModuleTable(const AppModuleStep* table, int count, const int* stopOrder, int stopCount) {
+    if (table && count <= 16) {
+        g_start.table = table;
+        g_start.count = count;
+        g_start.stopOrder = stopOrder;
+        g_start.stopCount = stopCount;
+    } else {
+        g_start.table = kModules;
+        g_start.count = kModuleCount;
+        g_start.stopOrder = kStopOrder;
+        g_start.stopCount = kStopCount;
+    }
+}
+
+int AppStart() {
+    for (int i = 0; i < g_start.count; ++i) {
+        if (g_start.table[i].start() != 0) {
+            StopModules();
+            return -1;
+        }
+        g_start.started[i] = true;
+    }
+    return 0;
+}
+
+void AppStop() { StopModules(); }
+
+void AppSetGraphWindow() {}
+
+int32_t AppMain(Tag, uint32_t, uint32_t) {
+    if (AppStart() != 0) return 0;
+    AppStop();
+    return 0;
+}

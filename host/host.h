@@ -1,0 +1,4 @@
+// The host API: the only way the framework reaches the operating system.
+// Plain functions; each area has its own header.
+#pragma once
+#include "host/host_system.h"
