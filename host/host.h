@@ -2,3 +2,4 @@
 // Plain functions; each area has its own header.
 #pragma once
 #include "host/host_system.h"
+#include "host/host_time.h"
