@@ -54,3 +54,21 @@ int16_t ActiItemUnpack(const uint8_t* rec, size_t size, ActiItem* item);
 int32_t ActiItemPack(const ActiItem& item, uint8_t* out, size_t cap);
 int16_t FoodCategoryUnpack(const uint8_t* rec, size_t size, FoodCategory* cat);
 int32_t FoodCategoryPack(const FoodCategory& cat, uint8_t* out, size_t cap);
+
+// Operations on an open item database (index: record index; 0 on success).
+int16_t FoodItemRead(FileRec* db, int16_t index, FoodItem* item);
+// Only the given destinations are filled; the name holds up to 80 characters.
+int16_t FoodItemReadSummary(FileRec* db, int16_t index, char* name, Tag* id, uint16_t* category);
+// Rewrites a record in place; -1 for an index outside 0..count-1.
+int16_t FoodItemWrite(FileRec* db, int16_t index, const FoodItem* item);
+// Inserts a new 377-byte record at index and writes the item into it; -1
+// when the insert or the write fails (nothing is left behind).
+int16_t FoodItemInsert(FileRec* db, const FoodItem* item, int16_t index);
+int16_t ActiItemRead(FileRec* db, int16_t index, ActiItem* item);
+// The name holds up to 60 characters.
+int16_t ActiItemReadSummary(FileRec* db, int16_t index, char* name, Tag* id, int16_t* unused,
+                            uint16_t* mask);
+int16_t ActiItemWrite(FileRec* db, int16_t index, const ActiItem* item);
+int16_t ActiItemInsert(FileRec* db, const ActiItem* item, int16_t index);
+int16_t FoodCategoryRead(FileRec* db, int16_t index, FoodCategory* cat);
+int16_t FoodCategoryWrite(FileRec* db, int16_t index, const FoodCategory* cat);

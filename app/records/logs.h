@@ -98,3 +98,42 @@ int32_t ActiGoalPack(const ActiGoal& g, uint8_t* out, size_t cap);
 
 // A meal outside 0..3 is stored and read as Snack.
 inline int16_t DietFixMeal(int16_t meal) { return meal >= 0 && meal <= 3 ? meal : kMealSnack; }
+
+// Operations on an open log or goal database (index: record index; 0 on
+// success, -1 on failure). Readers cut the date to midnight (except
+// MeasEntryReadRaw) and read a meal outside 0..3 as Snack.
+int16_t FoodEntryRead(FileRec* db, int16_t index, FoodEntry* e);
+// Refuses an entry "NONE" and an index outside 0..count-1; a meal outside
+// 0..3 is stored as Snack; the date is cut to midnight.
+int16_t FoodEntryWrite(FileRec* db, int16_t index, FoodEntry* e);
+// Stamps the header, refuses "NONE", inserts a 24-byte record and writes it
+// (removing it again if the write fails).
+int16_t FoodEntryInsert(FileRec* db, int16_t index, FoodEntry* e);
+int16_t ActiEntryRead(FileRec* db, int16_t index, ActiEntry* e);
+// Does nothing (0) for "NONE".
+int16_t ActiEntryWrite(FileRec* db, int16_t index, ActiEntry* e);
+int16_t ActiEntryInsert(FileRec* db, int16_t index, ActiEntry* e);
+int16_t MeasEntryRead(FileRec* db, int16_t index, MeasEntry* e);
+int16_t MeasEntryReadRaw(FileRec* db, int16_t index, MeasEntry* e);
+// Does nothing (0) for "NONE" in the second field; the date is kept as it is.
+int16_t MeasEntryWrite(FileRec* db, int16_t index, const MeasEntry* e);
+// Refuses "NONE"; cuts the date to midnight.
+int16_t MeasEntryInsert(FileRec* db, int16_t index, MeasEntry* e);
+// Record 0 of the food goals; the writer inserts it first when the database is empty.
+int16_t FoodGoalRead(FileRec* db, FoodGoal* g);
+int16_t FoodGoalWrite(FileRec* db, const FoodGoal* g);
+int16_t ActiGoalRead(FileRec* db, int16_t index, ActiGoal* g);
+int16_t ActiGoalWrite(FileRec* db, int16_t index, const ActiGoal* g);
+// Stores a goal record under its id: rewritten when present, else inserted
+// (136 bytes) where DietFindRange puts it.
+int16_t ActiGoalStore(FileRec* db, const ActiGoal* g);
+
+// Where a new entry goes. Food: before the first entry dated later, or of
+// the same date with a meal not below its own. Exercise: before the first
+// entry of the same date whose activity name sorts after `name` (bytes,
+// case-sensitive), or before the first entry dated later.
+int16_t FoodEntryInsertIndex(FileRec* db, uint32_t date, int16_t meal);
+int16_t ActiEntryInsertIndex(FileRec* db, uint32_t date, const char* name);
+// Sorts a log by date (first four bytes, big-endian unsigned), keeping the
+// order of records of one date.
+void DietSortLogByDate(FileRec* db);

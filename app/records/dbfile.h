@@ -1,0 +1,64 @@
+// Opening diet databases by name and fetching whole records.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "vrax/support/types.h"
+
+struct FileRec;
+
+// The databases live in the program folder ("!") of volume 0.
+constexpr int16_t kDietVolume = 0;
+extern const char kDietFolder[];
+
+constexpr Tag kDietCreator = TAG("Brsq");
+constexpr Tag kDietLogType = TAG("diet");
+constexpr uint32_t kDietBackupAttr = 0x0002;   // framework attribute: back up this database
+
+constexpr int16_t kDietModeRead = 0;
+constexpr int16_t kDietModeWrite = 1;
+constexpr int16_t kDietModeReadWrite = 2;
+
+// An open database, closed when it goes out of scope.
+class DietDb {
+public:
+    DietDb() = default;
+    DietDb(const char* name, int16_t mode) { open(name, mode); }
+    ~DietDb() { close(); }
+    DietDb(const DietDb&) = delete;
+    DietDb& operator=(const DietDb&) = delete;
+    DietDb(DietDb&& o) noexcept : f_(o.f_) { o.f_ = nullptr; }
+    DietDb& operator=(DietDb&& o) noexcept {
+        if (this != &o) {
+            close();
+            f_ = o.f_;
+            o.f_ = nullptr;
+        }
+        return *this;
+    }
+    bool open(const char* name, int16_t mode);
+    void close();
+    FileRec* get() const { return f_; }
+    explicit operator bool() const { return f_ != nullptr; }
+
+private:
+    FileRec* f_ = nullptr;
+};
+
+bool DietDbExists(const char* name);
+// Number of records (0 for a null database).
+int16_t DietDbCount(FileRec* db);
+// Copies the whole record; false when it cannot be fetched.
+bool DietDbFetch(FileRec* db, int16_t index, std::vector<uint8_t>* out);
+// Reads the first four bytes of a record as a big-endian key.
+bool DietDbKey(FileRec* db, int16_t index, uint32_t* key);
+// Writes `count` bytes at offset 0 of an existing record, refusing bytes that
+// would run past its end. 0, or kDietWriteFailed.
+int16_t DietDbWrite(FileRec* db, int16_t index, const uint8_t* bytes, int32_t count);
+// Inserts one record of `size` bytes at `index`; 0 or the engine's error.
+Err DietDbInsert(FileRec* db, int16_t index, int16_t size);
+Err DietDbRemove(FileRec* db, int16_t index);
+// The type of the database header, 0 for a file that is not a database.
+Tag DietDbType(FileRec* db);
+// Sets backup attribute, type and creator `Brsq`.
+Err DietDbSetHeader(FileRec* db, Tag type);
