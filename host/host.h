@@ -3,3 +3,8 @@
 #pragma once
 #include "host/host_system.h"
 #include "host/host_time.h"
+#include "host/host_display.h"
+#include "host/host_image.h"
+#include "host/host_instance.h"
+#include "host/host_sound.h"
+#include "host/host_text.h"

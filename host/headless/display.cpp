@@ -1,0 +1,133 @@
+// In-memory window for tests: the same back buffer and event queue as the SDL
+// window, with input posted by the test (HOST_PostEvent).
+#include <string>
+#include <vector>
+
+#include "host/common/backbuffer.h"
+#include "host/common/events.h"
+#include "host/headless/headless.h"
+#include "host/host_display.h"
+#include "host/host_instance.h"
+#include "host/host_system.h"
+
+namespace {
+struct Headless {
+    bool open = false;
+    std::string title;
+    int iconW = 0, iconH = 0;
+    int raises = 0;
+    std::vector<std::string> messages;
+    std::vector<std::string> sounds;
+};
+Headless g_display;
+
+void Pump() {
+    if (HOST_InstancePoll()) HOST_DisplayRaise();
+}
+}  // namespace
+
+bool HOST_DisplayOpen(const char* title, int width, int height) {
+    if (g_display.open) return false;
+    g_display.open = true;
+    g_display.title = title ? title : "";
+    host_backbuffer::Clear();
+    host_backbuffer::Resize(width, height);
+    std::fill(host_backbuffer::Get().pixels.begin(), host_backbuffer::Get().pixels.end(), 0u);
+    return true;
+}
+
+void HOST_DisplayClose() {
+    if (!g_display.open) return;
+    g_display.open = false;
+    host_backbuffer::Clear();
+    host_events::Reset();
+}
+
+bool HOST_DisplayIsOpen() { return g_display.open; }
+
+void HOST_DisplaySetTitle(const char* title) { g_display.title = title ? title : ""; }
+
+void HOST_DisplaySetIcon(const uint32_t* argb, int width, int height) {
+    if (!argb || width <= 0 || height <= 0) return;
+    g_display.iconW = width;
+    g_display.iconH = height;
+}
+
+void HOST_DisplayResize(int width, int height) {
+    if (!g_display.open) return;
+    host_backbuffer::Resize(width, height);
+    HostEvent e;
+    e.kind = HostEventKind::Size;
+    e.x = host_backbuffer::Get().width;
+    e.y = host_backbuffer::Get().height;
+    HOST_PostEvent(e);
+    e = HostEvent{};
+    e.kind = HostEventKind::Paint;
+    HOST_PostEvent(e);
+}
+
+void HOST_DisplayRaise() { ++g_display.raises; }
+
+bool HOST_DisplayGetSize(int* width, int* height) {
+    if (!g_display.open) return false;
+    if (width) *width = host_backbuffer::Get().width;
+    if (height) *height = host_backbuffer::Get().height;
+    return true;
+}
+
+uint32_t* HOST_DisplayPixels(int* width, int* height, int* stride) {
+    if (!g_display.open) return nullptr;
+    auto& b = host_backbuffer::Get();
+    if (width) *width = b.width;
+    if (height) *height = b.height;
+    if (stride) *stride = b.width;
+    return b.pixels.data();
+}
+
+void HOST_DisplayInvalidate() {
+    if (g_display.open) host_backbuffer::Get().dirty = true;
+}
+
+void HOST_DisplayPresent() {
+    if (g_display.open) host_backbuffer::Get().dirty = false;
+}
+
+bool HOST_DisplayReadBack(uint32_t* out, int width, int height) {
+    if (!g_display.open || !out) return false;
+    auto& b = host_backbuffer::Get();
+    if (width != b.width || height != b.height) return false;
+    std::copy(b.pixels.begin(), b.pixels.end(), out);
+    return true;
+}
+
+int HOST_DisplayPixelsPer25mm() { return 94; }  // 96 dots per inch
+
+bool HOST_PollEvent(HostEvent* event) {
+    Pump();
+    if (host_events::Pop(event)) return true;
+    return host_events::PopDueTimer(event);
+}
+
+// The headless host never sleeps: time passes only when the test moves the
+// clock, so waiting delivers what is due now or reports a timeout at once.
+bool HOST_WaitEvent(HostEvent* event, uint32_t) { return HOST_PollEvent(event); }
+
+void HOST_MessageBox(const char* caption, const char* text) {
+    g_display.messages.push_back(std::string(caption ? caption : "") + ": " + (text ? text : ""));
+}
+
+int HOST_HeadlessRaiseCount() { return g_display.raises; }
+std::string HOST_HeadlessTitle() { return g_display.title; }
+bool HOST_HeadlessIconSize(int* width, int* height) {
+    if (!g_display.iconW) return false;
+    *width = g_display.iconW;
+    *height = g_display.iconH;
+    return true;
+}
+const std::vector<std::string>& HOST_HeadlessMessages() { return g_display.messages; }
+const std::vector<std::string>& HOST_HeadlessSounds() { return g_display.sounds; }
+void HOST_HeadlessClearLogs() {
+    g_display.messages.clear();
+    g_display.sounds.clear();
+}
+void HeadlessLogSound(const std::string& s) { g_display.sounds.push_back(s); }

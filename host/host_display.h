@@ -1,0 +1,81 @@
+// The program's one window: a 32-bit back buffer that the framework draws into,
+// shown by the host, and the queue of input and window events.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+// Events delivered by HOST_PollEvent / HOST_WaitEvent. Key numbers are Windows
+// virtual-key numbers (0x41 'A', 0x0D Return, 0x25 Left ...).
+enum class HostEventKind : uint8_t {
+    None,
+    KeyDown,     // key: virtual key; repeat set for auto-repeat
+    KeyUp,       // key: virtual key
+    Char,        // ch: one Windows-1252 character typed
+    MouseDown,   // x, y, button
+    MouseUp,     // x, y, button
+    MouseMove,   // x, y, buttons held in `button` (bit 0 left, bit 1 right, bit 2 middle)
+    MouseWheel,  // y: wheel steps, positive away from the user
+    Timer,       // timerId
+    Paint,       // the window needs redrawing
+    Size,        // x, y: the new client width and height (back buffer already resized)
+    Close,       // the user asked to close the window
+};
+
+constexpr uint16_t HOST_ModShift = 1;
+constexpr uint16_t HOST_ModCtrl = 2;
+constexpr uint16_t HOST_ModAlt = 4;
+
+struct HostEvent {
+    HostEventKind kind = HostEventKind::None;
+    uint16_t key = 0;
+    uint8_t ch = 0;
+    uint8_t button = 0;    // 1 left, 2 right, 3 middle (MouseDown/Up)
+    uint16_t mods = 0;     // HOST_Mod* held when the event happened
+    bool repeat = false;
+    int32_t x = 0, y = 0;
+    uint32_t timerId = 0;
+};
+
+// Window. Opening creates the window (hidden host state only on the headless
+// host) with a client area of width x height and a zeroed (black) back buffer.
+bool HOST_DisplayOpen(const char* title, int width, int height);
+void HOST_DisplayClose();
+bool HOST_DisplayIsOpen();
+// Title text in Windows-1252.
+void HOST_DisplaySetTitle(const char* title);
+// Icon pixels 0xAARRGGBB, top row first.
+void HOST_DisplaySetIcon(const uint32_t* argb, int width, int height);
+// Resizes the client area (the back buffer keeps its overlapping contents;
+// new parts are white). Queues Size and Paint events.
+void HOST_DisplayResize(int width, int height);
+// Brings the window to the front (used when a second copy of the program starts).
+void HOST_DisplayRaise();
+// Client size; false when no window is open.
+bool HOST_DisplayGetSize(int* width, int* height);
+// The back buffer: pixels 0x00RRGGBB, top row first, stride in pixels.
+// Null when no window is open. Drawing into it must be followed by
+// HOST_DisplayInvalidate so that the change is shown.
+uint32_t* HOST_DisplayPixels(int* width, int* height, int* stride);
+void HOST_DisplayInvalidate();
+// Shows the back buffer now (otherwise it is shown when events are next polled).
+void HOST_DisplayPresent();
+// Copies what the window shows (after presenting) into out (width x height,
+// 0x00RRGGBB); false when no window is open or the sizes differ.
+bool HOST_DisplayReadBack(uint32_t* out, int width, int height);
+// Pixels per 25 millimetres of the screen (horizontal).
+int HOST_DisplayPixelsPer25mm();
+
+// Events. HOST_PostEvent appends an event to the queue (scripted input, or
+// synthetic events of the framework); Paint events already queued are merged.
+void HOST_PostEvent(const HostEvent& event);
+bool HOST_PollEvent(HostEvent* event);
+// Waits up to timeoutMs for an event (timers included); false on timeout.
+bool HOST_WaitEvent(HostEvent* event, uint32_t timeoutMs);
+// Periodic timers delivered as Timer events; setting an existing id restarts it.
+void HOST_SetTimer(uint32_t id, uint32_t intervalMs);
+void HOST_KillTimer(uint32_t id);
+// Whether a virtual key is held down now.
+bool HOST_KeyIsDown(uint16_t vk);
+
+// A modal message box with one OK button (stderr when there is no display).
+void HOST_MessageBox(const char* caption, const char* text);

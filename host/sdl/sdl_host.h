@@ -1,0 +1,12 @@
+// Shared pieces of the SDL host (host-private).
+#pragma once
+#include <SDL2/SDL.h>
+
+#include <cstdint>
+#include <string>
+
+namespace host_sdl {
+uint16_t VirtualKey(SDL_Keycode key);
+// Windows-1252 text to UTF-8 for SDL.
+std::string ToUtf8(const char* text);
+}  // namespace host_sdl

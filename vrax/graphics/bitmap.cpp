@@ -1,0 +1,206 @@
+// Bitmap resources (BMAP): reading the entries, choosing one for a surface,
+// and drawing it.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "vrax/graphics/gfx_internal.h"
+#include "vrax/graphics/resource_access.h"
+
+using namespace gfx;
+
+namespace {
+
+constexpr int kMaxEntries = 32;
+
+struct Entry {
+    int width = 0, height = 0, depth = 0;
+    const uint8_t* rows = nullptr;  // null when the image data is missing or short
+    uint32_t rowBytes = 0;
+};
+
+struct Bitmap {
+    int width = 0, height = 0;
+    Entry entries[kMaxEntries];
+    int count = 0;
+};
+
+uint32_t Be32(const uint8_t* p) { return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3]; }
+uint16_t Be16(const uint8_t* p) { return uint16_t((p[0] << 8) | p[1]); }
+
+// Walks the items of a tagged stream: a tag followed by "#_" and a 16-bit
+// number, by a 32-bit word (Tagg), or by a length and a payload.
+template <class Fn>
+void WalkItems(const uint8_t* p, uint32_t size, Fn&& fn) {
+    uint32_t i = 0;
+    while (size - i >= 8) {
+        Tag tag = Be32(p + i);
+        const uint8_t* q = p + i + 4;
+        if (q[0] == '#' && q[1] == '_') {
+            fn(tag, int32_t(Be16(q + 2)), nullptr, 0u);
+            i += 8;
+        } else if (tag == TAG("Tagg")) {
+            fn(tag, int32_t(Be32(q)), nullptr, 0u);
+            i += 8;
+        } else {
+            uint32_t len = Be32(q);
+            uint32_t avail = size - i - 8;
+            if (len > avail) len = avail;  // a short chunk keeps what is there
+            fn(tag, 0, q + 4, len);
+            i += 8 + len;
+        }
+    }
+}
+
+bool validDepth(int d) { return d == 1 || d == 2 || d == 4 || d == 8 || d == 16; }
+
+bool Parse(const uint8_t* data, uint32_t size, Bitmap* bm) {
+    *bm = Bitmap{};
+    if (!data || size < 8 || Be32(data) != TAG("BMAP")) return false;
+    uint32_t len = std::min(Be32(data + 4), size - 8);
+    WalkItems(data + 8, len, [&](Tag tag, int32_t value, const uint8_t* payload, uint32_t plen) {
+        if (tag == TAG("Bwid")) bm->width = value;
+        else if (tag == TAG("Bhei")) bm->height = value;
+        else if (tag == TAG("BENT") && payload && bm->count < kMaxEntries) {
+            Entry e;
+            WalkItems(payload, plen, [&](Tag t, int32_t v, const uint8_t* d, uint32_t dlen) {
+                if (t == TAG("Ewid")) e.width = v;
+                else if (t == TAG("Ehei")) e.height = v;
+                else if (t == TAG("Edep")) e.depth = v;
+                else if (t == TAG("Edat") && d && dlen >= 16) {
+                    uint32_t header = d[9] >= 3 ? 24 : 16;
+                    e.rowBytes = uint32_t((e.depth * e.width + 15) / 16) * 2;
+                    uint64_t need = uint64_t(header) + uint64_t(e.rowBytes) * uint32_t(std::max(e.height, 0));
+                    if (validDepth(e.depth) && e.width > 0 && e.height > 0 && need <= dlen) e.rows = d + header;
+                }
+            });
+            bm->entries[bm->count++] = e;
+        }
+    });
+    return true;
+}
+
+// The entry that suits a surface of depth S at target density D; -1 when none.
+int Choose(const Bitmap& bm, int S, int D) {
+    if (bm.width <= 0 || bm.height <= 0) return -1;
+    int best = -1, bestScore = 0;
+    for (int i = 0; i < bm.count; ++i) {
+        const Entry& e = bm.entries[i];
+        if (!e.rows || e.depth > S) continue;
+        if ((e.width * 256 - 256) / bm.width > D) continue;
+        int d = e.width * 256 / bm.width;
+        int score = std::abs(D - d) / 20 - e.depth + S;
+        if (best < 0 || score < bestScore) {
+            best = i;
+            bestScore = score;
+        }
+    }
+    return best;
+}
+
+uint32_t EntryPixel(const Entry& e, int x, int y) {
+    PixelView v{const_cast<uint8_t*>(e.rows), int32_t(e.rowBytes), e.width, e.height, e.depth, false, false};
+    return GetPixel(v, x, y);
+}
+
+Color EntryColor(const Entry& e, uint32_t v) {
+    if (e.depth == 8) {
+        const Color* pal = GFX_GetPalette();
+        return (pal ? pal : kDefaultPalette)[v & 0xFF];
+    }
+    return GFX_PixelToColor(v, int16_t(e.depth), nullptr);
+}
+
+}  // namespace
+
+Err GFX_BitmapInfoData(const uint8_t* data, uint32_t size, uint16_t* width, uint16_t* height, uint32_t* depthMask) {
+    Bitmap bm;
+    if (!Parse(data, size, &bm)) return gfxerr::window;
+    if (width) *width = uint16_t(bm.width);
+    if (height) *height = uint16_t(bm.height);
+    if (depthMask)
+        for (int i = 0; i < bm.count; ++i)
+            if (bm.entries[i].depth >= 1 && bm.entries[i].depth <= 32) *depthMask |= 1u << (bm.entries[i].depth - 1);
+    return 0;
+}
+
+Err GFX_BitmapInfo(uint32_t idOrTag, uint16_t* width, uint16_t* height, uint32_t* depthMask, uint32_t* reserved) {
+    if (reserved) *reserved = 0;
+    HeldResource res(TAG("BMAP"), idOrTag);
+    if (!res) return gfxerr::window;
+    return GFX_BitmapInfoData(res.data(), res.size(), width, height, depthMask);
+}
+
+Err GFX_DrawBitmap(Surface* s, const DrawState*, uint32_t idOrTag, int16_t x, int16_t y, uint32_t options) {
+    if (!Globals()) return gfxerr::notStarted;
+    HeldResource res(TAG("BMAP"), idOrTag);
+    if (!res) return gfxerr::failed;
+    return GFX_DrawBitmapData(s, res.data(), res.size(), x, y, options);
+}
+
+Err GFX_DrawBitmapData(Surface* s, const uint8_t* data, uint32_t size, int16_t x16, int16_t y16, uint32_t options) {
+    if (!Globals()) return gfxerr::notStarted;
+    PixelView v;
+    if (!s || !View(s, &v)) return gfxerr::failed;
+    Bitmap bm;
+    if (!Parse(data, size, &bm)) return gfxerr::failed;
+    int x = x16 + s->drawWindow.x, y = y16 + s->drawWindow.y;
+    int S = s->depth, D0 = s->density;
+    int scaleBase = int(GFX_GetMetric(267));
+    int D = (options & GFX_BitmapScaled) ? D0 * scaleBase / 256 : D0;
+    int chosen = Choose(bm, S, D);
+    if (chosen < 0) return gfxerr::failed;
+    const Entry& e = bm.entries[chosen];
+    if (options & GFX_BitmapCentreX)
+        x -= (options & GFX_BitmapScaled) ? bm.width * scaleBase / 512 : bm.width / 2;
+    if (options & GFX_BitmapCentreY)
+        y -= (options & GFX_BitmapScaled) ? bm.height * scaleBase / 512 : bm.height / 2;
+    int d = e.width * 256 / bm.width;
+    if (d <= 0) return gfxerr::failed;
+    Box clip = DrawBox(s, v);
+    WindowGlobals* g = Globals();
+
+    // Destination box in device pixels, and how entry pixels land in it.
+    int bx = Scale(s, x), by = Scale(s, y), bw, bh;
+    bool platform = e.depth == 8 || (e.depth == 1 && s->isWindow);
+    if (platform) {
+        // Stretched to the target density; white pixels stay transparent.
+        bw = Scale(s, e.width * D / d);
+        bh = Scale(s, e.height * D / d);
+    } else {
+        int sw = e.width * 256 / D0, sh = e.height * 256 / D0;
+        int tw = bm.width * D / D0, th = bm.height * D / D0;
+        if (sw + 1 < tw * 3 / 4) {
+            bw = Scale(s, tw);
+            bh = Scale(s, th);
+        } else {
+            bx = Scale(s, x + (tw - sw) / 2);
+            by = Scale(s, y + (th - sh) / 2);
+            bw = Scale(s, sw);
+            bh = Scale(s, sh);
+        }
+    }
+    if (bw <= 0 || bh <= 0) return 0;
+    for (int j = 0; j < bh; ++j) {
+        int dy = by + j;
+        if (dy < clip.y0 || dy >= clip.y1) continue;
+        int ey = j * e.height / bh;
+        for (int i = 0; i < bw; ++i) {
+            int dx = bx + i;
+            if (dx < clip.x0 || dx >= clip.x1) continue;
+            uint32_t pv = EntryPixel(e, i * e.width / bw, ey);
+            if (platform || v.depth > 16) {
+                Color c = EntryColor(e, pv);
+                bool transparent = platform ? c == 0xFFFFFF
+                                            : (e.depth == 8 && pv == 0) || (e.depth == 16 && pv == 0xFFFF);
+                if (!transparent) PutPixel(v, dx, dy, ColorToValue(v.depth, c));
+            } else {
+                uint32_t out = 0;
+                if (ConvertValue(pv, e.depth, v.depth, g->rgb555, nullptr, e.depth >= 8 ? 2 : 0, &out))
+                    PutPixel(v, dx, dy, out);
+            }
+        }
+    }
+    Touched(s);
+    return 0;
+}
