@@ -1,4 +1,4 @@
-// Opens the real SDL window on SDL's offscreen video driver, draws through the
+// Opens the real SDL window on SDL's dummy video driver, draws through the
 // framework and reads the shown pixels back.
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 namespace {
 
 TEST(SdlDisplay, DrawsAndReadsBack) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     ASSERT_EQ(MEM_Start(), 0);
     ASSERT_EQ(GFX_WindowStart(), 0);
