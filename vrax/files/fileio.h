@@ -1,0 +1,145 @@
+// File layer: numbered volumes with folders mapped onto host folders, open
+// files with a cached position and size, folder walks and the one-file RAM disk.
+#pragma once
+#include "host/host.h"
+#include "vrax/support/types.h"
+
+namespace fioerr {
+constexpr Err host = 0xF600;         // the host operation failed; unsupported volume type
+constexpr Err badVolume = 0xF601;    // bad volume number or type; truncate of a null file
+constexpr Err notStarted = 0xF603;   // the module is not started or could not be registered
+constexpr Err noMore = 0xF680;       // a folder walk has no more entries
+constexpr Err open = 0xF681;         // open failed, or the RAM file is missing
+constexpr Err dirStart = 0xF682;     // a folder walk could not start
+constexpr Err shortRead = 0xF684;    // range copy: a read delivered fewer bytes than asked
+constexpr Err shortWrite = 0xF685;   // a write delivered fewer bytes; folder creation failed
+constexpr Err badName = 0xF690;      // folder creation: invalid name
+constexpr Err pathTooLong = 0xF691;  // a built path does not fit its field
+}  // namespace fioerr
+
+constexpr int16_t VOL_RamDisk = -1;
+constexpr Tag VOL_TypeRamDisk = 0x7264736B;  // 'rdsk'
+constexpr Tag VOL_TypeHost = 0x0077696E;     // 'win': host folders
+constexpr Tag VOL_TypeVfs = 0x00766673;      // 'vfs'
+constexpr Tag VOL_TypeSfs = 0x00736673;      // 'sfs'
+constexpr Tag VOL_TypeRam = 0x0072616D;      // 'ram'
+constexpr uint32_t VOL_AttrRamDisk = 0x008E7760;
+constexpr uint32_t VOL_AttrHost = 0x008E776F;
+
+constexpr int FIO_PathSize = 255;     // path fields: 254 characters and the NUL
+constexpr int FIO_NameSize = 32;      // file names kept in a FileRec: 31 characters
+constexpr int FIO_DirNameSize = 80;   // names delivered by a folder walk: 79 characters
+constexpr int FIO_CurrentDirSize = 255;
+constexpr int FIO_MaxOpenFiles = 10;
+
+constexpr int16_t FIO_ModeRead = 0;
+constexpr int16_t FIO_ModeWrite = 1;
+constexpr int16_t FIO_ModeReadWrite = 2;
+
+struct FileGlobals;
+
+// An open file; also the database handle of the PDB engine.
+struct FileRec {
+    FileGlobals* module;
+    int16_t volume;
+    HostFile osHandle;      // HOST_NoFile for the RAM disk
+    int16_t mode;           // 0 read, 1 write, 2 read and write
+    int32_t position;       // as the layer knows it; -1 unknown
+    int32_t size;           // as the layer knows it; -1 unknown
+    char name[FIO_NameSize];
+    uint8_t pdbKind;        // PDB engine: 0 unknown, 1 record database, 2 resource database
+    int16_t lockedRecord;   // PDB engine: remembered locked record, -1 none
+    char path[FIO_PathSize];
+};
+
+// Range copy progress: the callback receives (baseTotal + length, baseDone + copied, arg).
+using FioProgressFn = void (*)(uint32_t total, uint32_t done, uint32_t arg);
+struct FioProgress {
+    FioProgressFn callback;
+    uint32_t arg;
+    uint32_t baseTotal;
+    uint32_t baseDone;
+};
+
+struct DirWalk {
+    FileGlobals* module;
+    int16_t volume;
+    char folder[FIO_PathSize];
+    char searchPath[FIO_PathSize];
+    HostDir host;
+    HostDirEntry held;      // the entry the next FIO_DirNext delivers
+    bool exhausted;
+    bool drives;            // walking the mounted file systems of "Computer"
+    int16_t driveCounter;
+};
+
+// The PDB engine's two caches, kept with the open files so that closing a
+// file clears them.
+struct DbCaches {
+    const FileRec* countFile;
+    uint16_t count;
+    const FileRec* windowFile;
+    int32_t windowFirst;
+    uint32_t windowBytes;   // bytes of the window actually read from the file
+    uint8_t window[100];
+};
+// Null when the module is not started.
+DbCaches* FIO_DbCaches();
+// Clears whichever cache refers to the file.
+void FIO_DbCachesForget(const FileRec* file);
+
+// The resource archive's directory as found at the tail of the program file.
+struct FioResourceArchive {
+    void* directory;         // memory-manager block, or null when there is no archive
+    uint32_t directoryOffset;
+    uint32_t directorySize;
+};
+FioResourceArchive* FIO_ResourceArchive();
+
+// Module.
+Err FIO_Start();
+Err FIO_Stop();
+
+// Volumes.
+int16_t VOL_Count();
+uint32_t VOL_GetAttributes(int16_t volume);
+Tag VOL_GetType(int16_t volume);  // 0 for an unknown volume
+Err VOL_GetName(int16_t volume, char* buffer, int16_t size);
+Err VOL_GetLabel(int16_t volume, char* buffer, int16_t size);
+Err VOL_GetSpace(int16_t volume, uint32_t* used, uint32_t* free, uint32_t* total);
+Err VOL_GetCurrentDir(int16_t volume, char* buffer /* FIO_CurrentDirSize */);
+Err VOL_SetCurrentDir(int16_t volume, const char* folder);
+void VOL_Init();
+
+// Paths (every path buffer holds FIO_PathSize bytes).
+Err FIO_BuildPath(int16_t volume, char* out, const char* folder, const char* name, bool folderFlag);
+Err VOL_ResolveDir(int16_t volume, char* path, const char* folder);
+void VOL_RootPrefix(int16_t volume, char* out);
+Err FIO_SplitPath(int16_t volume, const char* path, char* folder, char* name);
+bool FIO_IsValidName(int16_t volume, char* name, bool fix);
+
+// Files.
+Err FIO_Open(FileRec** out, int16_t volume, const char* folder, const char* name, int16_t mode);
+void FIO_Close(FileRec** file);
+int32_t FIO_Read(FileRec* file, void* buffer, int32_t count);
+int32_t FIO_Write(FileRec* file, const void* buffer, int32_t count);
+int16_t FIO_ReadByte(FileRec* file);
+Err FIO_WriteByte(FileRec* file, uint8_t byte);
+int32_t FIO_Seek(FileRec* file, int32_t offset, int16_t whence);
+int32_t FIO_Tell(FileRec* file);
+int32_t FIO_Size(FileRec* file);
+Err FIO_Truncate(FileRec* file, int32_t size);
+bool FIO_Exists(int16_t volume, const char* folder, const char* name);
+Err FIO_Delete(int16_t volume, const char* folder, const char* name);
+Err FIO_MakeDir(int16_t volume, const char* folder, const char* name);
+Err FIO_CopyRange(FileRec* source, FileRec* dest, int32_t sourceOffset, int32_t destOffset,
+                  int32_t length, void* buffer, int32_t bufferSize, const FioProgress* progress);
+// Pushes the file's data to the storage device (a no-op for the RAM disk).
+Err FIO_Flush(FileRec* file);
+
+// Folders.
+Err FIO_DirOpen(DirWalk** out, int16_t volume, const char* folder);
+Err FIO_DirNext(DirWalk* walk, char* name /* FIO_DirNameSize */, uint32_t* size, uint32_t* time,
+                uint32_t* attributes, uint32_t* extra, Tag type, Tag creator, uint32_t spare);
+void FIO_DirClose(DirWalk** walk);
+bool FIO_DirExists(int16_t volume, const char* folder);
