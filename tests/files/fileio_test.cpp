@@ -325,3 +325,19 @@ TEST_F(FileIoTest, VolumeLabelsAndSpace) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FileIoTest, PrintfWritesTheFormattedTextWithoutItsNul) {
+    FileRec* f = nullptr;
+    ASSERT_EQ(FIO_Open(&f, 0, "!", "report.txt", FIO_ModeWrite), 0);
+    ASSERT_EQ(FIO_Printf(f, nullptr, 0, "%s has %d items; %t\n", "Food", 42, TAG("Brsq")), 0);
+    char small[6];
+    ASSERT_EQ(FIO_Printf(f, small, int16_t(sizeof small), "%d-%d", 12345, 678), 0);  // cut to 5 characters
+    FIO_Close(&f);
+    auto bytes = ReadHostFile(Prog("report.txt"));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "Food has 42 items; Brsq\n12345");
+    EXPECT_EQ(MEM_LiveCount(), baseline_);
+}
+
+}  // namespace

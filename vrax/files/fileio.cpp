@@ -288,6 +288,23 @@ Err FIO_Truncate(FileRec* f, int32_t size) {
     return 0;
 }
 
+Err FIO_VPrintf(FileRec* f, char* buffer, int16_t bufferSize, const char* format, std::span<const StrArg> args) {
+    if (!f || !format) return errc::badParams;
+    if (buffer) {
+        if (bufferSize <= 0) return errc::badParams;
+        int16_t n = STR_VPrintf(buffer, int16_t(bufferSize - 1), format, args);
+        FIO_Write(f, buffer, n);
+        return 0;
+    }
+    int16_t length = STR_VPrintf(nullptr, 0, format, args);
+    if (length <= 0) return 0;
+    MemPtr<char> text;
+    if (Err e = text.alloc(uint32_t(length) + 1, false, __FILE__, __LINE__)) return e;
+    int16_t n = STR_VPrintf(text.get(), length, format, args);
+    FIO_Write(f, text.get(), n);
+    return 0;
+}
+
 Err FIO_Flush(FileRec* f) {
     if (!f) return errc::badParams;
     if (IsRam(f)) return 0;

@@ -2,6 +2,7 @@
 // files with a cached position and size, folder walks and the one-file RAM disk.
 #pragma once
 #include "host/host.h"
+#include "vrax/support/strings.h"
 #include "vrax/support/types.h"
 
 namespace fioerr {
@@ -129,6 +130,15 @@ int32_t FIO_Seek(FileRec* file, int32_t offset, int16_t whence);
 int32_t FIO_Tell(FileRec* file);
 int32_t FIO_Size(FileRec* file);
 Err FIO_Truncate(FileRec* file, int32_t size);
+// Formats with STR_Printf and writes the text without its NUL: into `buffer`
+// (bufferSize bytes) when one is given, else into a block of the measured size.
+Err FIO_VPrintf(FileRec* file, char* buffer, int16_t bufferSize, const char* format, std::span<const StrArg> args);
+template <class... A>
+Err FIO_Printf(FileRec* file, char* buffer, int16_t bufferSize, const char* format, const A&... args) {
+    static_assert(sizeof...(A) <= 8, "FIO_Printf takes up to eight arguments");
+    const StrArg list[] = {StrArg(args)..., StrArg()};
+    return FIO_VPrintf(file, buffer, bufferSize, format, std::span<const StrArg>(list, sizeof...(A)));
+}
 bool FIO_Exists(int16_t volume, const char* folder, const char* name);
 Err FIO_Delete(int16_t volume, const char* folder, const char* name);
 Err FIO_MakeDir(int16_t volume, const char* folder, const char* name);

@@ -107,7 +107,8 @@ Err VOL_GetName(int16_t volume, char* buffer, int16_t size) {
     VolumeEntry* v = FileVolume(g, volume);
     if (!v) return fioerr::badVolume;
     const char* name = volume == VOL_RamDisk ? "RAMDISK" : kVolumeNames[volume];
-    FileCopyText(buffer, name, size);
+    if (!buffer || size <= 0) return errc::badParams;
+    STR_CopyN(buffer, name, size);
     return 0;
 }
 
