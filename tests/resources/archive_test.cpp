@@ -139,6 +139,16 @@ TEST_F(ArchiveTest, DamagedTagTablesAndStringsStayInBounds) {
     EXPECT_EQ(RES_TagToId(T("FORM"), T("Main")), T("Main"));
 }
 
+TEST_F(ArchiveTest, FormatStringUsesTheTextAsFormat) {
+    Open(Build({{T("TTBL"), 1, TagTable({{T("tSTR"), T("ents"), 40}})}, {T("tSTR"), 40, Text("(Entry %hd/%hd)")}}));
+    char buf[40];
+    EXPECT_EQ(RES_FormatString(buf, 39, T("ents"), 3, 12), 12);
+    EXPECT_STREQ(buf, "(Entry 3/12)");
+    EXPECT_EQ(RES_FormatString(buf, 5, 40, 3, 12), 5);
+    EXPECT_STREQ(buf, "(Entr");
+    EXPECT_EQ(RES_FormatString(buf, 39, 41, 3), 0);
+}
+
 TEST_F(ArchiveTest, CacheKeepsRecentResourcesWithinBudget) {
     const Bytes big(30000, 'x');
     Open(Build({{T("DATA"), 1, big}, {T("DATA"), 2, big}, {T("DATA"), 3, big}, {T("DATA"), 4, Bytes(40000, 'y')}}));

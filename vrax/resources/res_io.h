@@ -3,7 +3,6 @@
 // start-up message. Kept in one place so the archive code stays independent
 // of how these services are provided.
 #pragma once
-#include <cstdarg>
 #include "vrax/support/types.h"
 
 // A file opened for reading; closed when it goes out of scope.
@@ -25,9 +24,7 @@ private:
 
 bool ResModulePath(char* buffer, int size);
 bool ResCopyPath(char* dest, int size, const char* src);
-int16_t ResCopyN(char* dest, const char* src, int16_t size);
-int16_t ResPrintf(char* dest, int16_t maxLen, const char* format, ...);
 // A line on the `REPO` debug channel.
-void ResDebug(const char* format, ...);
+void ResDebug(const char* text);
 // "Cannot read resource data..." in a system message box.
 void ResShowStartError();

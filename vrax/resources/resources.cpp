@@ -4,6 +4,7 @@
 #include "vrax/support/memory.h"
 #include "vrax/support/modules.h"
 #include "vrax/support/nodes.h"
+#include "vrax/support/strings.h"
 
 namespace {
 
@@ -173,7 +174,7 @@ const void* FromArchive(ResGlobals* g, void** handle, Tag type, uint32_t id) {
 // 16 bits in volume 0's current folder.
 const void* FromLooseFile(void** handle, Tag type, uint32_t id) {
     char name[50];
-    int16_t n = ResPrintf(name, 49, "bin/bin.eng/%t%08lx.bin", type, id);
+    int16_t n = STR_Printf(name, 49, "bin/bin.eng/%t%08lx.bin", type, id);
     // "bin/bin.eng/" (12), the type (4), eight digits, ".bin": dropping the
     // upper four digits leaves the id's low 16 bits.
     if (n != 12 + 4 + 8 + 4) return nullptr;
@@ -182,7 +183,9 @@ const void* FromLooseFile(void** handle, Tag type, uint32_t id) {
     if (!f.openLoose(name)) return nullptr;
     int64_t size = f.size();
     if (size < 0 || size > int64_t(MEM_MaxRequest) - kNodeHeader - 1) return nullptr;
-    ResDebug("Opened debug resource %s size %ld\n", name, int32_t(size));
+    char line[120];
+    STR_Format(line, "Opened debug resource %s size %ld\n", name, int32_t(size));
+    ResDebug(line);
     ResNode* r = nullptr;
     if (AllocNode(&r, uint32_t(size)) != 0) return nullptr;
     if (size && !f.readAt(0, r->data, uint32_t(size))) {
@@ -298,7 +301,7 @@ int16_t RES_GetString(char* dest, int16_t size, uint32_t v) {
     void* h = nullptr;
     const char* s = RES_StringFormat(&h, v);
     if (!s) return 0;
-    int16_t n = ResCopyN(dest, s, size);
+    int16_t n = STR_CopyN(dest, s, size);
     RES_Release(&h);
     return n;
 }

@@ -71,3 +71,17 @@ bool RES_IsCached(Tag type, uint32_t id);
 
 // Internal: the format text of `tSTR` v for RES_FormatString.
 const char* RES_StringFormat(void** handle, uint32_t idOrTag);
+
+#include "vrax/support/strings.h"
+
+// Formats with the `tSTR` text as the format of STR_Printf; 0 when the
+// string does not exist.
+template <class... A>
+int16_t RES_FormatString(char* dest, int16_t maxLen, uint32_t idOrTag, const A&... args) {
+    void* h = nullptr;
+    const char* format = RES_StringFormat(&h, idOrTag);
+    if (!format) return 0;
+    int16_t n = STR_Printf(dest, maxLen, format, args...);
+    RES_Release(&h);
+    return n;
+}
