@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace testarc {
 
@@ -64,7 +65,8 @@ inline Bytes Text(const std::string& s) {
 }
 
 inline std::string WriteTemp(const Bytes& b, const std::string& name) {
-    std::string path = std::string(::testing::TempDir()) + name;
+    // Tests run in parallel processes: names carry the process id.
+    std::string path = std::string(::testing::TempDir()) + std::to_string(getpid()) + "_" + name;
     FILE* f = std::fopen(path.c_str(), "wb");
     if (f) {
         std::fwrite(b.data(), 1, b.size(), f);

@@ -185,9 +185,14 @@ TEST_F(ArchiveTest, CachedResourceIsNotReadAgain) {
 
 TEST_F(ArchiveTest, LooseFileFallbackWithoutArchive) {
     namespace fs = std::filesystem;
-    fs::path dir = fs::path(::testing::TempDir()) / "loose_res";
+    fs::path dir = fs::path(::testing::TempDir()) / (std::to_string(getpid()) + "_loose_res");
     fs::create_directories(dir / "bin" / "bin.eng");
-    WriteTemp(S("loose form"), "loose_res/bin/bin.eng/FORM0015.bin");
+    {
+        FILE* f = std::fopen((dir / "bin" / "bin.eng" / "FORM0015.bin").c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs("loose form", f);
+        std::fclose(f);
+    }
     fs::path old = fs::current_path();
     fs::current_path(dir);
     Open(Bytes(40, 0));  // no archive

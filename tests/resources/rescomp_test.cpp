@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -32,7 +33,8 @@ struct Res {
 class Compiler : public ::testing::Test {
 protected:
     int Compile(const std::vector<std::string>& layers) {
-        fs::path dir = fs::path(::testing::TempDir()) / "rescomp_test";
+        // Tests run in parallel processes: one folder per process.
+        fs::path dir = fs::path(::testing::TempDir()) / ("rescomp_test_" + std::to_string(getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
         std::string cmd = std::string(RESCOMP_PATH) + " -o " + (dir / "out.res").string();
