@@ -1,0 +1,100 @@
+#include "app/records/dbfile.h"
+
+#include <cstring>
+
+#include "app/records/codec.h"
+#include "app/records/logs.h"
+#include "vrax/files/fileio.h"
+#include "vrax/pdb/pdb.h"
+
+const char kDietFolder[] = "!";
+
+bool DietDb::open(const char* name, int16_t mode) {
+    close();
+    if (FIO_Open(&f_, kDietVolume, kDietFolder, name, mode) != 0) f_ = nullptr;
+    return f_ != nullptr;
+}
+
+void DietDb::close() {
+    if (f_) FIO_Close(&f_);
+    f_ = nullptr;
+}
+
+bool DietDbExists(const char* name) { return FIO_Exists(kDietVolume, kDietFolder, name); }
+
+int16_t DietDbCount(FileRec* db) {
+    if (!db) return 0;
+    int16_t n = DB_NumRecords(db);
+    return n > 0 ? n : 0;
+}
+
+bool DietDbFetch(FileRec* db, int16_t index, std::vector<uint8_t>* out) {
+    if (!db || index < 0 || index >= DietDbCount(db)) return false;
+    int32_t size = DB_RecordSize(db, index);
+    if (size <= 0) return false;
+    DbRecord* rec = nullptr;
+    const void* bytes = DB_LockRecord(&rec, db, index, 0, 0);
+    if (!bytes) return false;
+    out->assign(static_cast<const uint8_t*>(bytes), static_cast<const uint8_t*>(bytes) + size);
+    DB_ReleaseRecord(&rec);
+    return true;
+}
+
+bool DietDbKey(FileRec* db, int16_t index, uint32_t* key) {
+    if (!db || index < 0 || index >= DietDbCount(db) || DB_RecordSize(db, index) < 4) return false;
+    DbRecord* rec = nullptr;
+    const void* bytes = DB_LockRecord(&rec, db, index, 0, 4);
+    if (!bytes) return false;
+    *key = DietGet32(static_cast<const uint8_t*>(bytes));
+    DB_ReleaseRecord(&rec);
+    return true;
+}
+
+int16_t DietDbWrite(FileRec* db, int16_t index, const uint8_t* bytes, int32_t count) {
+    if (!db || index < 0 || index >= DietDbCount(db) || count <= 0 || DB_RecordSize(db, index) < count)
+        return kDietWriteFailed;
+    return DB_WriteRecordAt(db, index, 0, uint32_t(count), bytes) == 0 ? 0 : kDietWriteFailed;
+}
+
+Err DietDbInsert(FileRec* db, int16_t index, int16_t size) {
+    if (!db) return errc::badParams;
+    return DB_InsertRecords(db, index, uint32_t(size), 1, nullptr);
+}
+
+Err DietDbRemove(FileRec* db, int16_t index) {
+    if (!db) return errc::badParams;
+    return DB_RemoveRecords(db, index, 1, nullptr);
+}
+
+Tag DietDbType(FileRec* db) {
+    Tag kind = 0, type = 0;
+    if (!db) return 0;
+    DB_GetInfo(db, &kind, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &type, nullptr);
+    return kind == DB_KindPalm ? type : 0;
+}
+
+Err DietDbSetHeader(FileRec* db, Tag type) {
+    if (!db) return errc::badParams;
+    uint32_t attributes = kDietBackupAttr;
+    Tag creator = kDietCreator;
+    return DB_SetInfo(db, 0, nullptr, &attributes, nullptr, nullptr, nullptr, nullptr, &type, &creator);
+}
+
+namespace {
+
+int16_t CompareDates(const void* a, const void* b, uint32_t) {
+    uint32_t da = DietGet32(static_cast<const uint8_t*>(a));
+    uint32_t dbv = DietGet32(static_cast<const uint8_t*>(b));
+    return da > dbv ? 1 : (da < dbv ? -1 : 0);
+}
+
+}  // namespace
+
+void DietSortLogByDate(FileRec* db) {
+    int16_t n = DietDbCount(db);
+    // The comparison reads four bytes of each record: a damaged log with a
+    // shorter record is left as it is.
+    for (int16_t i = 0; i < n; ++i)
+        if (DB_RecordSize(db, i) < 4) return;
+    DB_Sort(db, CompareDates, 0);
+}

@@ -1,0 +1,103 @@
+// A started memory manager and file layer whose documents folder is a fresh
+// temporary folder, and helpers that lay down PDB files byte by byte.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "app/records/app_use.h"
+#include "app/records/codec.h"
+#include "app/records/dbfile.h"
+#include "app/records/dbset.h"
+#include "vrax/files/fileio.h"
+#include "vrax/support/memory.h"
+#include "vrax/support/modules.h"
+
+using Bytes = std::vector<uint8_t>;
+
+class DietDbTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/brisquel_records_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        base_ = tmpl;
+        std::filesystem::create_directories(base_ + "/Docs");
+        std::filesystem::create_directories(base_ + "/Desk");
+        HOST_SetUserFolders((base_ + "/Docs").c_str(), (base_ + "/Desk").c_str());
+        ASSERT_EQ(MEM_Start(), 0);
+        ASSERT_EQ(FIO_Start(), 0);
+        std::filesystem::create_directories(Prog());
+        std::memset(&App().foodDbs, 0, sizeof App().foodDbs);
+        std::memset(&App().actiDbs, 0, sizeof App().actiDbs);
+        std::memset(&App().foodCats, 0, sizeof App().foodCats);
+    }
+    void TearDown() override {
+        while (MOD_Get<void>(modid::files)) FIO_Stop();
+        while (MOD_Get<void>(modid::memory)) MEM_Stop();
+        HOST_SetUserFolders(nullptr, nullptr);
+        std::error_code ec;
+        std::filesystem::remove_all(base_, ec);
+    }
+    // The program folder, where the diet databases live.
+    std::string Prog(const std::string& name = "") const { return base_ + "/Docs/Brisquel/" + name; }
+
+    static Bytes ReadHostFile(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return Bytes(std::istreambuf_iterator<char>(in), {});
+    }
+    static void WriteHostFile(const std::string& path, const Bytes& bytes) {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+
+    // A record database image: 78-byte header, 8-byte entries, filler, records.
+    static Bytes PdbImage(const std::string& name, Tag type, const std::vector<Bytes>& records) {
+        Bytes b(78, 0);
+        std::memcpy(b.data(), name.data(), std::min<size_t>(name.size(), 31));
+        DietPut16(&b[32], 0x0008);
+        DietPut32(&b[36], 0x33B8BDA5);
+        DietPut32(&b[40], 0x33B8BDA5);
+        DietPut32(&b[44], 0x33B8BDA5);
+        DietPut32(&b[48], 1);
+        DietPut32(&b[60], type);
+        DietPut32(&b[64], TAG("Brsq"));
+        DietPut16(&b[76], uint16_t(records.size()));
+        uint32_t offset = uint32_t(78 + 8 * records.size() + 2);
+        for (const Bytes& r : records) {
+            uint8_t e[8] = {};
+            DietPut32(e, offset);
+            b.insert(b.end(), e, e + 8);
+            offset += uint32_t(r.size());
+        }
+        b.push_back(0);
+        b.push_back(0);
+        for (const Bytes& r : records) b.insert(b.end(), r.begin(), r.end());
+        return b;
+    }
+    void WritePdb(const std::string& file, Tag type, const std::vector<Bytes>& records) {
+        std::string name = file;
+        if (name.size() > 4 && name.substr(name.size() - 4) == ".PDB") name.resize(name.size() - 4);
+        WriteHostFile(Prog(file), PdbImage(name, type, records));
+    }
+    // The records of a database file, split by its record list.
+    std::vector<Bytes> Records(const std::string& file) const {
+        Bytes b = ReadHostFile(Prog(file));
+        std::vector<Bytes> out;
+        if (b.size() < 80) return out;
+        int n = DietGet16(&b[76]);
+        for (int i = 0; i < n; ++i) {
+            uint32_t start = DietGet32(&b[78 + 8 * i]);
+            uint32_t end = i + 1 < n ? DietGet32(&b[78 + 8 * (i + 1)]) : uint32_t(b.size());
+            out.emplace_back(b.begin() + start, b.begin() + end);
+        }
+        return out;
+    }
+
+    std::string base_;
+};
