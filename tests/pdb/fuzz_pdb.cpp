@@ -77,5 +77,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (sound && e == 0 && DB_CheckList(f) != 0) std::abort();
     }
     FIO_Close(&f);
+    FIO_Delete(-1, "", "fuzz.pdb");
+    // Every lock, copy and scratch block has been given back.
+    static const int baseline = MEM_LiveCount();
+    if (MEM_LiveCount() != baseline) std::abort();
     return 0;
 }
