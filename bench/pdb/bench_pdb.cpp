@@ -1,0 +1,123 @@
+// PDB engine benchmark: 5,000 records of 377 bytes inserted one at a time in
+// ascending order into a new database, read back, and a reversed copy sorted.
+//   bench_pdb [folder]   (default: a fresh folder under /tmp)
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "vrax/files/fileio.h"
+#include "vrax/pdb/pdb.h"
+#include "vrax/support/memory.h"
+
+namespace {
+
+constexpr int kRecords = 5000;
+constexpr uint32_t kSize = 377;
+
+using Clock = std::chrono::steady_clock;
+double MsSince(Clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+}
+
+void MakeRecord(uint8_t* r, uint32_t key) {
+    for (uint32_t k = 0; k < kSize; ++k) r[k] = uint8_t(key * 31 + k);
+    r[0] = uint8_t(key >> 24);
+    r[1] = uint8_t(key >> 16);
+    r[2] = uint8_t(key >> 8);
+    r[3] = uint8_t(key);
+}
+
+uint32_t Key(const void* p) {
+    auto* b = static_cast<const uint8_t*>(p);
+    return (uint32_t(b[0]) << 24) | (uint32_t(b[1]) << 16) | (uint32_t(b[2]) << 8) | b[3];
+}
+
+int16_t ByKey(const void* a, const void* b, uint32_t) {
+    uint32_t x = Key(a), y = Key(b);
+    return int16_t(x > y ? 1 : x < y ? -1 : 0);
+}
+
+bool Fail(const char* what) {
+    std::fprintf(stderr, "bench_pdb: %s failed\n", what);
+    return false;
+}
+
+bool Run() {
+    FileRec* db = nullptr;
+    if (FIO_Open(&db, 0, "!", "Bench.pdb", FIO_ModeReadWrite) != 0) return Fail("open");
+    uint8_t record[kSize];
+
+    auto t = Clock::now();
+    for (int i = 0; i < kRecords; ++i) {
+        MakeRecord(record, uint32_t(i));
+        if (DB_InsertRecords(db, int16_t(i), kSize, 1, nullptr) != 0) return Fail("insert");
+        if (DB_WriteRecordAt(db, int16_t(i), 0, kSize, record) != 0) return Fail("write");
+    }
+    double insertMs = MsSince(t);
+    int32_t fileSize = FIO_Size(db);
+
+    t = Clock::now();
+    uint32_t sum = 0;
+    int16_t n = DB_NumRecords(db);
+    for (int16_t i = 0; i < n; ++i) {
+        DbRecord* r = nullptr;
+        const void* p = DB_LockRecord(&r, db, i, 0, 0);
+        if (!p) return Fail("lock");
+        sum += Key(p);
+        DB_ReleaseRecord(&r);
+    }
+    double readMs = MsSince(t);
+    if (n != kRecords || sum != uint32_t(kRecords) * (kRecords - 1) / 2) return Fail("read back");
+    FIO_Close(&db);
+
+    // The reversed copy is written by appending in descending order (not timed).
+    if (FIO_Open(&db, 0, "!", "Reversed.pdb", FIO_ModeReadWrite) != 0) return Fail("open copy");
+    if (DB_InsertRecords(db, 0, kSize, kRecords, nullptr) != 0) return Fail("insert copy");
+    for (int i = 0; i < kRecords; ++i) {
+        MakeRecord(record, uint32_t(kRecords - 1 - i));
+        if (DB_WriteRecordAt(db, int16_t(i), 0, kSize, record) != 0) return Fail("write copy");
+    }
+    t = Clock::now();
+    DB_Sort(db, ByKey, 0);
+    double sortMs = MsSince(t);
+    for (int16_t i = 0; i < kRecords; ++i) {
+        DbRecord* r = nullptr;
+        const void* p = DB_LockRecord(&r, db, i, 0, 4);
+        if (!p || Key(p) != uint32_t(i)) return Fail("sort order");
+        DB_ReleaseRecord(&r);
+    }
+    FIO_Close(&db);
+
+    std::printf("PDB engine, %d records of %u bytes (file %d bytes)\n", kRecords, kSize, fileSize);
+    std::printf("  insert one at a time, ascending: %10.1f ms (%.3f ms per record)\n", insertMs, insertMs / kRecords);
+    std::printf("  read all (lock, release):         %10.1f ms (%.4f ms per record)\n", readMs, readMs / kRecords);
+    std::printf("  sort a reversed copy:             %10.1f ms\n", sortMs);
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string folder;
+    bool temporary = argc < 2;
+    if (temporary) {
+        char tmpl[] = "/tmp/brisquel_bench_XXXXXX";
+        if (!mkdtemp(tmpl)) return 1;
+        folder = tmpl;
+    } else {
+        folder = argv[1];
+    }
+    HOST_SetUserFolders(folder.c_str(), folder.c_str());
+    if (MEM_Start() != 0 || FIO_Start() != 0) return 1;
+    bool ok = Run();
+    FIO_Stop();
+    MEM_Stop();
+    if (temporary) {
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+    return ok ? 0 : 1;
+}
