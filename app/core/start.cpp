@@ -1,5 +1,7 @@
 #include "app/core/start.h"
 
+#include "app/core/globals.h"
+#include "vrax/support/dates.h"
 #include "vrax/support/memory.h"
 #include "vrax/support/tick.h"
 
@@ -14,6 +16,10 @@ constexpr int kModuleCount = int(sizeof kModules / sizeof kModules[0]);
 // Stop order, as indexes into kModules.
 const int kStopOrder[] = {1, 0};
 constexpr int kStopCount = int(sizeof kStopOrder / sizeof kStopOrder[0]);
+
+// TODO(lead): ask the window module for its real size once it exists.
+int16_t AppWindowWidth() { return 800; }
+bool AppWindowIsSquare() { return false; }
 
 struct StartState {
     const AppModuleStep* table = kModules;
@@ -68,12 +74,29 @@ int AppStart() {
         }
         g_start.started[i] = true;
     }
+    AppGlobalsInit(TIM_Now(), AppWindowWidth());
+    AppSetGraphWindow();
     return 0;
 }
 
-void AppStop() { StopModules(); }
+void AppStop() {
+    AppGlobals& g = App();
+    g.prefs.notSquare = AppWindowIsSquare() ? 0 : 1;
+    PrefsSave(g.prefs, kPrefsVersion);
+    StopModules();
+}
 
-void AppSetGraphWindow() {}
+void AppSetGraphWindow() {
+    AppGlobals& g = App();
+    g.graphDate = g.graphDate / 86400u * 86400u;
+    uint16_t weekday = 0;
+    TIM_SecondsToDate(g.graphDate, &weekday, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    int first = g.prefs.firstDayOfWeek % 7;
+    int offset = (int(weekday) - first + 7) % 7;
+    int span = g.prefs.graphSpan;
+    g.graphStart = g.graphDate - uint32_t(offset + span - 7) * 86400u;
+    g.graphEnd = g.graphStart + uint32_t(span - 1) * 86400u;
+}
 
 int32_t AppMain(Tag, uint32_t, uint32_t) {
     if (AppStart() != 0) return 0;
