@@ -2,8 +2,15 @@
 #pragma once
 #include <cstddef>
 
+#include "vrax/support/strings.h"
 #include "vrax/support/types.h"
 
 // Copies the string resource `tag` into `out` (always closed with NUL); when
 // the archive has no such string, copies `fallback`.
 void AppString(Tag tag, const char* fallback, char* out, size_t size);
+
+// Copies a text into a character field, cutting it to fit and closing it.
+template <size_t N>
+void AppCopy(char (&dst)[N], const char* src) {
+    STR_CopyN(dst, src ? src : "", int16_t(N));
+}

@@ -2,15 +2,13 @@
 
 #include <cstring>
 
+#include "vrax/support/strings.h"
+
 #include "app/core/appstrings.h"
 
 namespace {
 AppGlobals g_app;
 
-void CopyText(char* dst, size_t size, const char* src) {
-    std::strncpy(dst, src, size - 1);
-    dst[size - 1] = 0;
-}
 
 struct NutrientRow {
     const char* name;
@@ -56,7 +54,7 @@ void AppSetElementRows(bool afterPrefsForm) {
     else AppString(TAG("$Sod"), "Sodium", na.name, sizeof na.name);
     NutrientStat& va = g.nutrients[25];
     bool mcg = g.prefs.vitaminAUnit == 1;
-    CopyText(va.unit, sizeof va.unit, mcg ? "mcg" : "IU");
+    AppCopy(va.unit, mcg ? "mcg" : "IU");
     // Once the preferences form has closed the goals double until the next start.
     if (afterPrefsForm) va.goal = mcg ? 2250 : 7500;
     else va.goal = mcg ? 1125 : 3750;
@@ -70,18 +68,18 @@ void AppGlobalsInit(uint32_t now, int16_t windowWidth) {
     PrefsSetDefaults(g.prefs, now, windowWidth);
     PrefsLoad(g.prefs, kPrefsVersion);  // a missing or older file leaves the defaults
     for (int i = 0; i < kNutrientFilled; ++i) {
-        CopyText(g.nutrients[i].name, sizeof g.nutrients[i].name, kNutrientTable[i].name);
-        CopyText(g.nutrients[i].unit, sizeof g.nutrients[i].unit, kNutrientTable[i].unit);
+        AppCopy(g.nutrients[i].name, kNutrientTable[i].name);
+        AppCopy(g.nutrients[i].unit, kNutrientTable[i].unit);
         g.nutrients[i].goal = kNutrientTable[i].goal;
     }
     AppSetElementRows(false);
     uint32_t today = now / 86400u * 86400u;
     g.today = g.logDate = g.graphDate = today;
-    for (int i = 0; i < 5; ++i) CopyText(g.servingUnits[i], sizeof g.servingUnits[i], kServingUnits[i]);
+    for (int i = 0; i < 5; ++i) AppCopy(g.servingUnits[i], kServingUnits[i]);
     if (g.prefs.graphSpan < 7) g.prefs.graphSpan = 7;
     // The graph keeps at most 28 day columns; a larger stored span is damage.
     if (g.prefs.graphSpan > 28) g.prefs.graphSpan = 28;
-    for (int i = 0; i < 5; ++i) CopyText(g.mealNames[i], sizeof g.mealNames[i], kMealNames[i]);
+    for (int i = 0; i < 5; ++i) AppCopy(g.mealNames[i], kMealNames[i]);
     g.noValue = Decimal{999, 0, 1, 10};
-    for (int i = 0; i < 10; ++i) CopyText(g.actiStatNames[i], sizeof g.actiStatNames[i], kActiStatNames[i]);
+    for (int i = 0; i < 10; ++i) AppCopy(g.actiStatNames[i], kActiStatNames[i]);
 }

@@ -3,6 +3,8 @@
 #include "app/core/appstrings.h"
 
 #include <cstring>
+
+#include "vrax/support/strings.h"
 #include <type_traits>
 
 namespace {
@@ -167,12 +169,6 @@ Err PrefsReadImage(SavedPrefs& prefs, uint16_t version, const uint8_t* file, uin
     return 0;
 }
 
-namespace {
-void CopyText(char* dst, size_t size, const char* src) {
-    std::strncpy(dst, src, size - 1);
-    dst[size - 1] = 0;
-}
-}  // namespace
 
 void PrefsSetDefaults(SavedPrefs& p, uint32_t now, int16_t windowWidth) {
     p = SavedPrefs{};
@@ -183,16 +179,16 @@ void PrefsSetDefaults(SavedPrefs& p, uint32_t now, int16_t windowWidth) {
     p.calorieGoal = 1800;
     static const char* const kMeasNames[] = {"Weight", "Height", "Body Fat", "Waist",
                                              "Hips",   "BMI",    "Max HR",   "Rest HR"};
-    for (int i = 0; i < 8; ++i) CopyText(p.measNames[i], sizeof p.measNames[i], kMeasNames[i]);
-    CopyText(p.measUnits[2], sizeof p.measUnits[2], "%");
-    CopyText(p.measUnits[6], sizeof p.measUnits[6], "BPM");
-    CopyText(p.measUnits[7], sizeof p.measUnits[7], "BPM");
+    for (int i = 0; i < 8; ++i) AppCopy(p.measNames[i], kMeasNames[i]);
+    AppCopy(p.measUnits[2], "%");
+    AppCopy(p.measUnits[6], "BPM");
+    AppCopy(p.measUnits[7], "BPM");
     p.graphSpan = windowWidth <= 160 ? 7 : 14;
     char title[80];
     AppString(TAG("notn"), "No entries for this week", title, sizeof title);
     for (int i = 0; i < 3; ++i) {
-        CopyText(p.graphTitle[i], sizeof p.graphTitle[i], title);
-        CopyText(p.graphSubtitle[i], sizeof p.graphSubtitle[i], "NONE");
+        AppCopy(p.graphTitle[i], title);
+        AppCopy(p.graphSubtitle[i], "NONE");
     }
     p.lastHours = 1;
     p.reportFoods = 1;
@@ -208,8 +204,8 @@ void PrefsLoadMeasUnitNames(SavedPrefs& p) {
     else AppString(TAG("$uLb"), "lbs", weight, sizeof weight);
     if (p.heightUnit) AppString(TAG("$uCm"), "cm", height, sizeof height);
     else AppString(TAG("$uIn"), "in", height, sizeof height);
-    CopyText(p.measUnits[0], sizeof p.measUnits[0], weight);
-    CopyText(p.measUnits[1], sizeof p.measUnits[1], height);
-    CopyText(p.measUnits[3], sizeof p.measUnits[3], height);
-    CopyText(p.measUnits[4], sizeof p.measUnits[4], height);
+    AppCopy(p.measUnits[0], weight);
+    AppCopy(p.measUnits[1], height);
+    AppCopy(p.measUnits[3], height);
+    AppCopy(p.measUnits[4], height);
 }
