@@ -1,6 +1,7 @@
 #include "app/core/start.h"
 
 #include "app/core/globals.h"
+#include "vrax/files/fileio.h"
 #include "vrax/support/dates.h"
 #include "vrax/support/memory.h"
 #include "vrax/support/tick.h"
@@ -8,13 +9,16 @@
 namespace {
 
 // Framework modules in start order. Stopping a module that never started does nothing.
+// The window, graphics, form runtime and input modules join as they are built.
 const AppModuleStep kModules[] = {
     {"memory", MEM_Start, MEM_Stop},
     {"tick", TICK_Start, TICK_Stop},
+    {"files", FIO_Start, FIO_Stop},
 };
 constexpr int kModuleCount = int(sizeof kModules / sizeof kModules[0]);
-// Stop order, as indexes into kModules.
-const int kStopOrder[] = {1, 0};
+// Stop order, as indexes into kModules: input, forms, files, graphics, window,
+// tick counter, memory.
+const int kStopOrder[] = {2, 1, 0};
 constexpr int kStopCount = int(sizeof kStopOrder / sizeof kStopOrder[0]);
 
 // TODO(lead): ask the window module for its real size once it exists.

@@ -110,6 +110,8 @@ std::vector<uint8_t> Image(const char* magic, uint16_t version, int32_t stated, 
 
 TEST(Prefs, DamagedFilesKeepDefaults) {
     const std::vector<uint8_t> defaults = Encode(Defaults());
+    std::vector<uint8_t> headerCut = Image("PREF", 5, 2638, 0);
+    headerCut.resize(9);
     struct Case { const char* what; std::vector<uint8_t> file; Err result; size_t bytesRead; };
     std::vector<Case> cases = {
         {"empty", {}, kPrefsErrMissing, 0},
@@ -118,7 +120,7 @@ TEST(Prefs, DamagedFilesKeepDefaults) {
         {"magic only", {'P', 'R', 'E', 'F'}, kPrefsErrVersion, 0},
         {"version 4", Image("PREF", 4, 2638, 2638), kPrefsErrVersion, 0},
         {"version 6", Image("PREF", 6, 2638, 2638), kPrefsErrVersion, 0},
-        {"header cut", std::vector<uint8_t>(Image("PREF", 5, 2638, 0).begin(), Image("PREF", 5, 2638, 0).begin() + 9), 0, 0},
+        {"header cut", headerCut, 0, 0},
         {"stated size zero", Image("PREF", 5, 0, 2638), 0, 0},
         {"stated size negative", Image("PREF", 5, -5, 2638), 0, 0},
         {"stated size 100", Image("PREF", 5, 100, 2638), 0, 100},

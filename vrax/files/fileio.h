@@ -141,6 +141,7 @@ Err FIO_Printf(FileRec* file, char* buffer, int16_t bufferSize, const char* form
 }
 bool FIO_Exists(int16_t volume, const char* folder, const char* name);
 Err FIO_Delete(int16_t volume, const char* folder, const char* name);
+Err FIO_Rename(int16_t volume, const char* folder, const char* oldName, const char* newName);
 Err FIO_MakeDir(int16_t volume, const char* folder, const char* name);
 Err FIO_CopyRange(FileRec* source, FileRec* dest, int32_t sourceOffset, int32_t destOffset,
                   int32_t length, void* buffer, int32_t bufferSize, const FioProgress* progress);
