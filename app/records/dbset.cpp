@@ -10,6 +10,7 @@
 #include "app/records/items.h"
 #include "app/records/logs.h"
 #include "vrax/files/fileio.h"
+#include "vrax/support/strings.h"
 
 const char kFoodUserDbName[] = "Brisquel_FoodUserDB.PDB";
 const char kActiUserDbName[] = "Brisquel_ActiUserDB.PDB";
@@ -218,6 +219,41 @@ void FoodCatsLoad() {
                 }
         }
     }
+}
+
+void FoodCatsRows(bool withCounts, bool nonEmptyOnly, std::vector<std::string>* names,
+                  std::vector<std::string>* codes) {
+    names->clear();
+    codes->clear();
+    DietDb db(kFoodCatsDbName, kDietModeRead);
+    int16_t n = std::min<int16_t>(DietDbCount(db.get()), kFoodCategories);
+    const FoodCatTable& table = App().foodCats;
+    for (int16_t i = 0; i < n; ++i) {
+        FoodCategory cat{};
+        if (FoodCategoryRead(db.get(), i, &cat) != 0 || cat.name[0] == 0) continue;
+        int16_t count = table.counts[i];
+        if (nonEmptyOnly && count <= 0) continue;
+        char row[kCategoryNameSize + 12];
+        if (withCounts)
+            STR_Printf(row, int16_t(sizeof row - 1), "%s (%hd)", cat.name, count);
+        else
+            STR_Printf(row, int16_t(sizeof row - 1), "%s", cat.name);
+        names->emplace_back(row);
+        STR_Printf(row, int16_t(sizeof row - 1), "%ld", int32_t(cat.code));
+        codes->emplace_back(row);
+    }
+}
+
+int16_t FoodCatsSaveName(uint16_t code, const char* name) {
+    DietDb db(kFoodCatsDbName, kDietModeReadWrite);
+    int16_t n = DietDbCount(db.get());
+    for (int16_t i = 0; i < n; ++i) {
+        FoodCategory cat{};
+        if (FoodCategoryRead(db.get(), i, &cat) != 0 || cat.code != code) continue;
+        CopyName(cat.name, name, sizeof cat.name);
+        return FoodCategoryWrite(db.get(), i, &cat);
+    }
+    return -1;
 }
 
 bool DietOpenDatabaseSet() {

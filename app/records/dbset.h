@@ -3,6 +3,8 @@
 // free id code).
 #pragma once
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "vrax/support/types.h"
 
@@ -43,6 +45,17 @@ bool DietOpenDatabaseSet();
 // Reads the category database into the application's table and recounts the
 // food items of each category over all food databases.
 void FoodCatsLoad();
+
+// The rows of the two parallel category lists, from the category database in
+// record order: categories with a non-empty name (and with items, when
+// nonEmptyOnly), as "name (count)" with counts or "name" without; the code
+// list gets each code as a decimal number. The form fills its list controls
+// from these rows.
+void FoodCatsRows(bool withCounts, bool nonEmptyOnly, std::vector<std::string>* names,
+                  std::vector<std::string>* codes);
+// Renames the category record with the code (at most 79 characters); -1
+// when no record has that code.
+int16_t FoodCatsSaveName(uint16_t code, const char* name);
 
 // The item database list of a kind (from the application's globals).
 const ItemDbList& DietItemDbList(int16_t kind);

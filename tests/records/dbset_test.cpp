@@ -169,6 +169,31 @@ TEST_F(DietSetTest, UserDatabaseListsFirstAndHidesImportedItems) {
     EXPECT_EQ(App().foodCats.counts[3], 2);
 }
 
+TEST_F(DietSetTest, CategoryRowsAndRenaming) {
+    WritePdb("Brisquel_FoodItems", TAG("FD01"),
+             {FoodRec("0001", "a", 0x4245), FoodRec("0002", "b", 0x4245), FoodRec("0003", "c", 0x554E),
+              FoodRec("0004", "d", 0x5A5A)});   // "ZZ" is no category: counted nowhere
+    EXPECT_TRUE(DietOpenDatabaseSet());
+    EXPECT_EQ(App().foodCats.counts[0], 2);
+    EXPECT_EQ(App().foodCats.counts[31], 1);
+    int total = 0;
+    for (int16_t c : App().foodCats.counts) total += c;
+    EXPECT_EQ(total, 3);
+
+    std::vector<std::string> names, codes;
+    FoodCatsRows(true, true, &names, &codes);
+    EXPECT_EQ(names, (std::vector<std::string>{"Beans and Soy (2)", "Unfiled (1)"}));
+    EXPECT_EQ(codes, (std::vector<std::string>{"16965", "21838"}));
+    ASSERT_EQ(FoodCatsSaveName(0x3031, ""), 0);   // "01" loses its name
+    ASSERT_EQ(FoodCatsSaveName(0x3032, "Snacks at work"), 0);
+    EXPECT_EQ(FoodCatsSaveName(0x5A5A, "x"), -1);
+    FoodCatsRows(false, false, &names, &codes);
+    ASSERT_EQ(names.size(), 31u);
+    EXPECT_EQ(names[20], "Snacks at work");
+    EXPECT_EQ(codes[20], "12338");
+    EXPECT_EQ(names[30], "Unfiled");
+}
+
 TEST_F(DietSetTest, UserDatabaseUnderAnotherNameIsUsed) {
     WritePdb("MyFoods.pdb", TAG("FD99"), {});
     char names[kMaxItemDbList][kItemDbNameSize];
