@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/records/app_use.h"
+#include "app/core/globals.h"
 #include "app/records/dbfile.h"
 #include "app/records/dbset.h"
 #include "app/records/items.h"

@@ -5,7 +5,7 @@
 #include <set>
 #include <vector>
 
-#include "app/records/app_use.h"
+#include "app/core/globals.h"
 #include "app/records/dbfile.h"
 #include "app/records/items.h"
 #include "app/records/logs.h"

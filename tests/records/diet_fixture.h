@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/records/app_use.h"
+#include "app/core/globals.h"
 #include "app/records/codec.h"
 #include "app/records/dbfile.h"
 #include "app/records/dbset.h"
