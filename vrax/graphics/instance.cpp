@@ -1,21 +1,21 @@
 #include "vrax/graphics/instance.h"
 
 #include "host/host.h"
+#include "vrax/files/fileio.h"
 
 namespace {
 constexpr char kLockName[] = "Brisquel.lock";
 
-// STAND-IN until the file layer lands: the host path of the program folder
-// (designator "!" on volume 0). Replace with FIO_BuildPath.
-bool ProgramFolder(char* out, int size) {
-    if (out && size > 0) out[0] = 0;
-    return false;
+// The host path of the program folder (designator "!" on volume 0).
+bool ProgramFolder(char* out) {
+    out[0] = 0;
+    return VOL_Count() > 0 && FIO_BuildPath(0, out, "!", nullptr, true) == 0 && out[0];
 }
 }  // namespace
 
 InstanceCheck GFX_InstanceCheck() {
-    char folder[260];
-    if (!ProgramFolder(folder, sizeof folder)) return InstanceCheck::First;
+    char folder[FIO_PathSize + 1];
+    if (!ProgramFolder(folder)) return InstanceCheck::First;
     return HOST_InstanceAcquire(folder, kLockName) == HostInstance::Other ? InstanceCheck::Other
                                                                            : InstanceCheck::First;
 }

@@ -76,10 +76,10 @@ Err GFX_RoundShape(Surface* s, const DrawState* st, int16_t x16, int16_t y16, in
         }
         if (rw <= 0 || rh <= 0) break;
         int ra = std::max(0, a - ring), rb = std::max(0, b - ring);
-        int prevStart = 0;
+        int prevStart = 0;  // start of the row drawn before (none yet: very large)
         // From the middle row outwards, so that outline pixels can be joined to the row before.
         for (int half = 0; half < 2; ++half) {
-            prevStart = 0;
+            prevStart = 1 << 20;
             int mid = half == 0 ? (rh - 1) / 2 : (rh - 1) / 2 + 1;
             int end = half == 0 ? -1 : rh;
             int step = half == 0 ? -1 : 1;
@@ -89,9 +89,11 @@ Err GFX_RoundShape(Surface* s, const DrawState* st, int16_t x16, int16_t y16, in
                 if (fill) {
                     span(left, right, ry + r, gradient ? values[std::min(15, r * 16 / rh)] : value);
                 } else if (r == 0 || r == rh - 1) {
-                    span(left, right, ry + r, value);
+                    int from = std::min(start, prevStart + 1);
+                    span(rx + from, rx + rw - 1 - from, ry + r, value);
                 } else {
-                    int from = std::min(start, std::max(prevStart, 0));
+                    // Pixels passed over since the row before keep the outline connected.
+                    int from = std::min(start, prevStart + 1);
                     span(rx + from, left, ry + r, value);
                     span(right, rx + rw - 1 - from, ry + r, value);
                 }

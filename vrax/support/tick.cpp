@@ -3,12 +3,6 @@
 #include "host/host.h"
 #include "vrax/support/modules.h"
 
-namespace {
-struct TickGlobals {
-    uint32_t last = 0;
-};
-}  // namespace
-
 Err TICK_Start() {
     TickGlobals* g = nullptr;
     if (MOD_Register(&g, modid::tick) != 0) return errc::tickRegister;
