@@ -39,7 +39,7 @@ inline std::vector<uint8_t> EntryRows(const TestEntry& e) {
                 row[x * 2 + 1] = uint8_t(v);
             } else if (e.depth == 8) {
                 row[x] = uint8_t(v);
-            } else {
+            } else if (e.depth == 1 || e.depth == 2 || e.depth == 4) {
                 int bit = x * e.depth;
                 row[bit / 8] |= uint8_t(v << (8 - e.depth - bit % 8));
             }
