@@ -56,9 +56,9 @@ int16_t DietDbWrite(FileRec* db, int16_t index, const uint8_t* bytes, int32_t co
     return DB_WriteRecordAt(db, index, 0, uint32_t(count), bytes) == 0 ? 0 : kDietWriteFailed;
 }
 
-Err DietDbInsert(FileRec* db, int16_t index, int16_t size) {
+Err DietDbInsert(FileRec* db, int16_t index, int16_t size, int16_t count) {
     if (!db) return errc::badParams;
-    return DB_InsertRecords(db, index, uint32_t(size), 1, nullptr);
+    return DB_InsertRecords(db, index, uint32_t(size), count, nullptr);
 }
 
 Err DietDbRemove(FileRec* db, int16_t index) {

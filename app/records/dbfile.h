@@ -55,8 +55,8 @@ bool DietDbKey(FileRec* db, int16_t index, uint32_t* key);
 // Writes `count` bytes at offset 0 of an existing record, refusing bytes that
 // would run past its end. 0, or kDietWriteFailed.
 int16_t DietDbWrite(FileRec* db, int16_t index, const uint8_t* bytes, int32_t count);
-// Inserts one record of `size` bytes at `index`; 0 or the engine's error.
-Err DietDbInsert(FileRec* db, int16_t index, int16_t size);
+// Inserts `count` records of `size` bytes at `index`; 0 or the engine's error.
+Err DietDbInsert(FileRec* db, int16_t index, int16_t size, int16_t count = 1);
 Err DietDbRemove(FileRec* db, int16_t index);
 // The type of the database header, 0 for a file that is not a database.
 Tag DietDbType(FileRec* db);

@@ -123,8 +123,7 @@ void FoodCatsCreateDefault() {
     DietDb db(kFoodCatsDbName, kDietModeReadWrite);
     if (!db) return;
     DietDbSetHeader(db.get(), kDietLogType);
-    for (int i = 0; i < kFoodCategories; ++i)
-        if (DietDbInsert(db.get(), 0, kFoodCategorySize) != 0) return;
+    if (DietDbInsert(db.get(), 0, kFoodCategorySize, kFoodCategories) != 0) return;
     for (int i = 0; i < kFoodCategories; ++i) {
         FoodCategory cat{};
         cat.code = uint16_t((uint8_t(kDefaultCategories[i].code[0]) << 8) |
@@ -194,6 +193,7 @@ const ItemDbList& DietItemDbList(int16_t kind) {
 
 void FoodCatsLoad() {
     FoodCatTable& table = App().foodCats;
+    table = FoodCatTable{};   // entries beyond a short database stay empty
     {
         DietDb db(kFoodCatsDbName, kDietModeRead);
         int16_t n = std::min<int16_t>(DietDbCount(db.get()), kFoodCategories);
@@ -204,7 +204,6 @@ void FoodCatsLoad() {
             CopyName(table.cats[i].name, cat.name, sizeof table.cats[i].name);
         }
     }
-    for (int16_t& c : table.counts) c = 0;
     const ItemDbList& list = App().foodDbs;
     for (int d = 0; d < list.count && d < kMaxItemDbList; ++d) {
         DietDb db(list.names[d], kDietModeRead);

@@ -169,6 +169,33 @@ TEST_F(DietSetTest, UserDatabaseListsFirstAndHidesImportedItems) {
     EXPECT_EQ(App().foodCats.counts[3], 2);
 }
 
+// A food database written by an independent writer is listed and read.
+TEST_F(DietSetTest, ReadsItemsWrittenByPalmPdb) {
+    std::string out = RunPerl("write_items.pl", Prog("Brisquel_FoodItems"));
+    ASSERT_EQ(out, "");
+    EXPECT_TRUE(DietOpenDatabaseSet());
+    ASSERT_EQ(App().foodDbs.count, 2);
+    EXPECT_STREQ(App().foodDbs.names[1], "Brisquel_FoodItems");
+    char name[80];
+    int16_t rec = 0, dbi = 0;
+    ASSERT_EQ(DietFindItem(TAG("0010"), name, kKindFood, nullptr, &rec, &dbi), 0);
+    EXPECT_STREQ(name, "Milk, 1 glass");
+    EXPECT_EQ(rec, 1);
+    DietDb db("Brisquel_FoodItems", kDietModeRead);
+    FoodItem item{};
+    ASSERT_EQ(FoodItemRead(db.get(), 0, &item), 0);
+    EXPECT_EQ(item.id, TAG("0003"));
+    EXPECT_EQ(item.category, 0x4752);
+    EXPECT_EQ(item.stats[1], DietDecimal(35, -1));
+    EXPECT_EQ(item.stats[2], DietNoValue());
+    EXPECT_EQ(item.servingUnit, kUnitGram);
+    EXPECT_EQ(App().foodCats.counts[1], 1);   // "DA"
+    EXPECT_EQ(App().foodCats.counts[3], 1);   // "GR"
+    Tag code = 0;
+    ASSERT_EQ(DietNewIdCode(kKindFood, &code), 0);
+    EXPECT_EQ(code, TAG("0000"));
+}
+
 TEST_F(DietSetTest, CategoryRowsAndRenaming) {
     WritePdb("Brisquel_FoodItems", TAG("FD01"),
              {FoodRec("0001", "a", 0x4245), FoodRec("0002", "b", 0x4245), FoodRec("0003", "c", 0x554E),
