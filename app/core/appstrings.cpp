@@ -1,11 +1,11 @@
 #include "app/core/appstrings.h"
 
-#include <cstring>
+#include "vrax/resources/resources.h"
 
-// TODO(lead): look the tag up in the resource archive once it is available;
-// until then every caller gets its built-in text.
-void AppString(Tag, const char* fallback, char* out, size_t size) {
+void AppString(Tag tag, const char* fallback, char* out, size_t size) {
     if (!out || size == 0) return;
-    std::strncpy(out, fallback ? fallback : "", size - 1);
-    out[size - 1] = 0;
+    int16_t n = size > 0x7FFF ? int16_t(0x7FFF) : int16_t(size);
+    if (RES_GetString(out, n, tag) > 0) return;
+    // Without the archive (or the string) the built-in text stands in.
+    STR_CopyN(out, fallback ? fallback : "", n);
 }

@@ -1,0 +1,31 @@
+#include <gtest/gtest.h>
+
+#include "app/core/appstrings.h"
+#include "vrax/resources/resources.h"
+#include "vrax/support/memory.h"
+#include "vrax/support/modules.h"
+
+namespace {
+
+TEST(AppStrings, ComeFromTheArchiveWithFallback) {
+    ASSERT_EQ(MEM_Start(), 0);
+    ASSERT_EQ(RES_Open(), 0);
+    ASSERT_TRUE(RES_HasArchive());
+    struct Case { const char* tag; const char* text; };
+    const Case cases[] = {{"$uLb", "lbs"}, {"$uKg", "Kg"}, {"$uIn", "in"}, {"$uCm", "cm"},
+                          {"$Sod", "Sodium"}, {"$Nat", "Natrium"}, {"notn", "No entries for this week"}};
+    for (const Case& c : cases) {
+        char out[40] = "?";
+        AppString(MakeTag(c.tag[0], c.tag[1], c.tag[2], c.tag[3]), "fallback", out, sizeof out);
+        EXPECT_STREQ(out, c.text) << c.tag;
+    }
+    char out[6];
+    AppString(TAG("zzzz"), "fallback text", out, sizeof out);
+    EXPECT_STREQ(out, "fallb");
+    AppString(TAG("notn"), "x", out, sizeof out);
+    EXPECT_STREQ(out, "No en");
+    RES_Close();
+    while (MOD_Get<void>(modid::memory)) MEM_Stop();
+}
+
+}  // namespace
