@@ -31,7 +31,6 @@ struct FileGlobals {
     DbCaches caches;
     RamFile ram;
     char programPath[FIO_PathSize];
-    FioResourceArchive archive;
 };
 
 FileGlobals* FileModule();

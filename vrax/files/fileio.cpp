@@ -2,59 +2,15 @@
 #include "vrax/files/fileio.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 #include "vrax/files/file_globals.h"
+#include "vrax/resources/resources.h"
 #include "vrax/support/modules.h"
 
 namespace {
 
 bool IsRam(const FileRec* f) { return f->volume == VOL_RamDisk; }
-
-uint32_t Be32(const uint8_t* p) {
-    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
-}
-
-void ReportNoResources() {
-    std::fputs("Error: Cannot read resource data.  Make sure the program is in main memory, "
-               "not an external storage card.\n", stderr);
-}
-
-// Reads the resource archive's directory from the trailer at the end of the program file.
-void LoadResourceDirectory(FileGlobals* g) {
-    FileRec* f = nullptr;
-    char folder[FIO_PathSize + 1] = ":";
-    FileCopyText(folder + 1, g->programPath, FIO_PathSize);
-    if (FIO_Open(&f, 0, folder, "", FIO_ModeRead) != 0) {
-        ReportNoResources();
-        return;
-    }
-    uint8_t trailer[12];
-    FIO_Seek(f, -12, 2);
-    if (FIO_Read(f, trailer, 12) != 12) {
-        ReportNoResources();
-        FIO_Close(&f);
-        return;
-    }
-    if (std::memcmp(trailer, "TRES", 4) == 0) {
-        uint32_t offset = Be32(trailer + 4), size = Be32(trailer + 8);
-        int32_t fileSize = f->size;
-        void* dir = nullptr;
-        if (fileSize > 0 && offset <= uint32_t(fileSize) && size <= uint32_t(fileSize) - offset &&
-            MEM_NEW(&dir, size ? size : 1, 0) == 0) {
-            FIO_Seek(f, int32_t(offset), 0);
-            if (uint32_t(FIO_Read(f, dir, int32_t(size))) == size) {
-                g->archive.directory = dir;
-                g->archive.directoryOffset = offset;
-                g->archive.directorySize = size;
-            } else {
-                MEM_Free(&dir, 0);
-            }
-        }
-    }
-    FIO_Close(&f);
-}
 
 }  // namespace
 
@@ -72,11 +28,6 @@ void FIO_DbCachesForget(const FileRec* file) {
     if (g->caches.windowFile == file) g->caches.windowFile = nullptr;
 }
 
-FioResourceArchive* FIO_ResourceArchive() {
-    FileGlobals* g = FileModule();
-    return g ? &g->archive : nullptr;
-}
-
 Err FIO_Start() {
     if (FileGlobals* g = FileModule()) {
         ++g->startCount;
@@ -86,7 +37,9 @@ Err FIO_Start() {
     if (MOD_Register(&g, modid::files) != 0 || !g) return fioerr::notStarted;
     if (!HOST_GetModulePath(g->programPath, sizeof g->programPath)) g->programPath[0] = 0;
     VOL_Init();
-    LoadResourceDirectory(g);
+    // The resource archive at the tail of the program file; without one the
+    // system runs without resources.
+    RES_Open();
     return 0;
 }
 
@@ -97,7 +50,7 @@ Err FIO_Stop() {
         --g->startCount;
         return 0;
     }
-    MEM_Free(&g->archive.directory, 0);
+    RES_Close();
     MOD_Unregister(modid::files);  // destroys the RAM file with the globals
     return 0;
 }

@@ -89,14 +89,6 @@ DbCaches* FIO_DbCaches();
 // Clears whichever cache refers to the file.
 void FIO_DbCachesForget(const FileRec* file);
 
-// The resource archive's directory as found at the tail of the program file.
-struct FioResourceArchive {
-    void* directory;         // memory-manager block, or null when there is no archive
-    uint32_t directoryOffset;
-    uint32_t directorySize;
-};
-FioResourceArchive* FIO_ResourceArchive();
-
 // Module.
 Err FIO_Start();
 Err FIO_Stop();
