@@ -1,6 +1,7 @@
 // Arbitrary bytes as a database file: the header, record list and lock paths
 // must stay inside the file and the buffers, and an operation that succeeds
-// on a database that checks out must leave one that still checks out.
+// on a database that checks out must leave one that still checks out. The same
+// bytes are then read as a volume label file.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -78,6 +79,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     FIO_Close(&f);
     FIO_Delete(-1, "", "fuzz.pdb");
+
+    // The same bytes as a volume label file.
+    if (FIO_Open(&f, -1, "", "VOLUME.NAM", FIO_ModeWrite) == 0) {
+        if (size) FIO_Write(f, data, int32_t(size));
+        FIO_Close(&f);
+        char label[12];
+        if (VOL_GetLabel(-1, label, int16_t(sizeof label)) == 0 && std::strlen(label) >= sizeof label) std::abort();
+        FIO_Delete(-1, "", "VOLUME.NAM");
+    }
     // Every lock, copy and scratch block has been given back.
     static const int baseline = MEM_LiveCount();
     if (MEM_LiveCount() != baseline) std::abort();
