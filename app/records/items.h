@@ -56,6 +56,7 @@ int16_t FoodCategoryUnpack(const uint8_t* rec, size_t size, FoodCategory* cat);
 int32_t FoodCategoryPack(const FoodCategory& cat, uint8_t* out, size_t cap);
 
 // Operations on an open item database (index: record index; 0 on success).
+// A serving unit outside 0..4 reads as servings.
 int16_t FoodItemRead(FileRec* db, int16_t index, FoodItem* item);
 // Only the given destinations are filled; the name holds up to 80 characters.
 int16_t FoodItemReadSummary(FileRec* db, int16_t index, char* name, Tag* id, uint16_t* category);

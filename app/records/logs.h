@@ -98,10 +98,14 @@ int32_t ActiGoalPack(const ActiGoal& g, uint8_t* out, size_t cap);
 
 // A meal outside 0..3 is stored and read as Snack.
 inline int16_t DietFixMeal(int16_t meal) { return meal >= 0 && meal <= 3 ? meal : kMealSnack; }
+// A serving unit outside 0..4 (a damaged record) reads as servings, so that
+// callers may index the unit names with it.
+inline int16_t DietFixUnit(int16_t unit) { return unit >= 0 && unit <= 4 ? unit : int16_t(0); }
 
 // Operations on an open log or goal database (index: record index; 0 on
 // success, -1 on failure). Readers cut the date to midnight (except
-// MeasEntryReadRaw) and read a meal outside 0..3 as Snack.
+// MeasEntryReadRaw), read a meal outside 0..3 as Snack and a unit outside
+// 0..4 as servings.
 int16_t FoodEntryRead(FileRec* db, int16_t index, FoodEntry* e);
 // Refuses an entry "NONE" and an index outside 0..count-1; a meal outside
 // 0..3 is stored as Snack; the date is cut to midnight.

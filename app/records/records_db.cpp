@@ -59,7 +59,9 @@ int16_t InsertFrom(FileRec* db, int16_t index, int16_t size, const R& rec, F fie
 // Items.
 
 int16_t FoodItemRead(FileRec* db, int16_t index, FoodItem* item) {
-    return ReadInto(db, index, item, FoodItemFields);
+    if (ReadInto(db, index, item, FoodItemFields) != 0) return -1;
+    item->servingUnit = DietFixUnit(item->servingUnit);
+    return 0;
 }
 
 int16_t FoodItemReadSummary(FileRec* db, int16_t index, char* name, Tag* id, uint16_t* category) {
@@ -119,6 +121,7 @@ int16_t FoodEntryRead(FileRec* db, int16_t index, FoodEntry* e) {
     if (ReadInto(db, index, e, FoodEntryFields) != 0) return -1;
     e->date = DietMidnight(e->date);
     e->meal = DietFixMeal(e->meal);
+    e->unit = DietFixUnit(e->unit);
     return 0;
 }
 

@@ -14,7 +14,7 @@ namespace {
 
 Bytes FoodRec(const char* id, const char* name, uint16_t category = 0x554E) {
     FoodItem it{};
-    it.id = TAG(*reinterpret_cast<const char(*)[5]>(id));
+    it.id = Code(id);
     it.category = category;
     it.servingSize = DietDecimal(1);
     for (auto& s : it.stats) s = DietNoValue();
@@ -27,7 +27,7 @@ Bytes FoodRec(const char* id, const char* name, uint16_t category = 0x554E) {
 
 Bytes ActiRec(const char* id, const char* name) {
     ActiItem it{};
-    it.id = TAG(*reinterpret_cast<const char(*)[5]>(id));
+    it.id = Code(id);
     it.calories = DietDecimal(3);
     it.mask = 3;
     std::snprintf(it.name, sizeof it.name, "%s", name);
@@ -238,7 +238,7 @@ TEST_F(DietSetTest, ListNeverHoldsMoreThanFifteen) {
         char file[32], type[5];
         std::snprintf(file, sizeof file, "Foods%02d", i);
         std::snprintf(type, sizeof type, "FD%02d", i);
-        WritePdb(file, TAG(*reinterpret_cast<const char(*)[5]>(type)), {});
+        WritePdb(file, Code(type), {});
     }
     char names[kMaxItemDbList][kItemDbNameSize];
     char user[kItemDbNameSize];
@@ -261,7 +261,7 @@ TEST_F(DietSetTest, FindIdIndex) {
     ASSERT_TRUE(db);
     for (const auto& c : cases) {
         int16_t index = -5;
-        EXPECT_EQ(DietFindIdIndex(db.get(), TAG(*reinterpret_cast<const char(*)[5]>(c.id)), &index), c.result)
+        EXPECT_EQ(DietFindIdIndex(db.get(), Code(c.id), &index), c.result)
             << c.id;
         EXPECT_EQ(index, c.index) << c.id;
     }
@@ -341,7 +341,7 @@ TEST_F(DietSetTest, NewIdCodes) {
                                                     kFoodUserDbName);
         Tag code = 0;
         ASSERT_EQ(DietNewIdCode(kKindFood, &code), 0);
-        EXPECT_EQ(code, TAG(*reinterpret_cast<const char(*)[5]>(c.expect))) << c.expect;
+        EXPECT_EQ(code, Code(c.expect)) << c.expect;
     }
 }
 

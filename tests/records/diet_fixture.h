@@ -21,6 +21,9 @@
 
 using Bytes = std::vector<uint8_t>;
 
+// An id code from its four characters.
+inline Tag Code(const char* s) { return MakeTag(s[0], s[1], s[2], s[3]); }
+
 class DietDbTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -30,13 +30,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int16_t n = DietDbCount(f);
     for (int16_t i = 0; i < n && i < 64; ++i) {
         FoodItem food;
-        if (FoodItemRead(f, i, &food) == 0 && !std::memchr(food.name, 0, sizeof food.name)) std::abort();
+        if (FoodItemRead(f, i, &food) == 0 &&
+            (!std::memchr(food.name, 0, sizeof food.name) || food.servingUnit < 0 || food.servingUnit > 4))
+            std::abort();
         ActiEntry acti;
         ActiEntryRead(f, i, &acti);
         MeasEntry meas;
         MeasEntryRead(f, i, &meas);
         FoodEntry entry;
-        if (FoodEntryRead(f, i, &entry) == 0 && (entry.meal < 0 || entry.meal > 3)) std::abort();
+        if (FoodEntryRead(f, i, &entry) == 0 && (entry.meal < 0 || entry.meal > 3 || entry.unit < 0 || entry.unit > 4))
+            std::abort();
     }
     int16_t at = 0;
     int16_t found = DietFindIdIndex(f, TAG("0005"), &at);

@@ -131,6 +131,30 @@ TEST_F(DietRecordsDbTest, ShortRecordsFailWithoutTouchingTheirNeighbours) {
     EXPECT_EQ(recs[1], next);
 }
 
+// A stored meal or unit outside its range reads as Snack or servings.
+TEST_F(DietRecordsDbTest, OutOfRangeMealAndUnitReadAsDefaults) {
+    struct Case {
+        int16_t unit, meal, wantUnit, wantMeal;
+    };
+    const Case cases[] = {{2, 1, 2, 1}, {4, 3, 4, 3}, {5, 4, 0, 3}, {-1, -999, 0, 3}, {0x7FFF, 0, 0, 0}};
+    std::vector<Bytes> recs;
+    for (const auto& c : cases) {
+        Bytes r(kFoodEntrySize, 0);
+        DietPut32(&r[4], TAG("0001"));
+        DietPut16(&r[20], uint16_t(c.unit));
+        DietPut16(&r[22], uint16_t(c.meal));
+        recs.push_back(r);
+    }
+    WritePdb("log", kDietLogType, recs);
+    DietDb db("log", kDietModeRead);
+    for (int16_t i = 0; i < int16_t(std::size(cases)); ++i) {
+        FoodEntry e{};
+        ASSERT_EQ(FoodEntryRead(db.get(), i, &e), 0);
+        EXPECT_EQ(e.unit, cases[i].wantUnit) << i;
+        EXPECT_EQ(e.meal, cases[i].wantMeal) << i;
+    }
+}
+
 // Within a date meals ascend; a new entry goes before the first of its meal.
 TEST_F(DietRecordsDbTest, FoodEntryOrder) {
     ListDatabases();
@@ -194,7 +218,7 @@ TEST_F(DietRecordsDbTest, ExerciseEntriesInNameOrderAndSums) {
         ActiEntry e;
         DietInitRecord(&e);
         e.date = a.date;
-        e.actiId = TAG(*reinterpret_cast<const char(*)[5]>(a.id));
+        e.actiId = Code(a.id);
         e.mask = a.mask;
         for (int k = 0; k < 3; ++k)
             e.values[k] = a.values[k] == -999 ? DietNoValue() : DietDecimal(uint32_t(a.values[k]));
@@ -226,7 +250,7 @@ TEST_F(DietRecordsDbTest, ExerciseEntriesInNameOrderAndSums) {
     };
     for (const auto& s : sums) {
         Decimal sum = DietNoValue();
-        ActiSumStat(&sum, s.from, s.to, s.acti ? TAG(*reinterpret_cast<const char(*)[5]>(s.acti)) : 0, s.stat);
+        ActiSumStat(&sum, s.from, s.to, s.acti ? Code(s.acti) : 0, s.stat);
         EXPECT_DOUBLE_EQ(Value(sum), s.expect) << s.from / D << " " << (s.acti ? s.acti : "all") << " " << s.stat;
     }
 }
@@ -253,7 +277,7 @@ TEST_F(DietRecordsDbTest, FoodEntryNutrientsAndUnitConversions) {
     };
     for (const auto& c : cases) {
         FoodEntry e = Entry(D, "0000", 0, c.qty, c.unit);
-        e.foodId = TAG(*reinterpret_cast<const char(*)[5]>(c.food));
+        e.foodId = Code(c.food);
         Decimal out[2];
         ASSERT_EQ(FoodEntryNutrients(&e, nullptr, 2, out, nullptr, 0), 0);
         double kcal = (c.food[3] == '1' ? 250 : 60) * c.servings;
