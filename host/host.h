@@ -9,3 +9,4 @@
 #include "host/host_instance.h"
 #include "host/host_sound.h"
 #include "host/host_text.h"
+#include "host/host_clipboard.h"

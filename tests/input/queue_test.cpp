@@ -65,7 +65,7 @@ TEST_F(InputTest, RawTagReturnsTheLastPostedKeyWithoutTakingIt) {
 }
 
 TEST_F(InputTest, KeyMapAppliesToItsTagAndWrongModeClearsTheKey) {
-    ASSERT_EQ(INP_SetKeyMap("MAP@Main NULL PDWN\nMAP@Main APP2 PUP*\n"), 0);
+    INP_LoadKeyMap("MAP@Main NULL PDWN\nMAP@Main APP2 PUP*\n", nullptr);
     const struct {
         uint32_t vk;
         Tag map;

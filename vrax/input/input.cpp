@@ -1,8 +1,11 @@
 #include "vrax/input/input.h"
 
+#include <cstring>
 #include <string>
 
+#include "vrax/files/fileio.h"
 #include "vrax/input/keymap.h"
+#include "vrax/resources/resources.h"
 #include "vrax/support/modules.h"
 
 namespace {
@@ -23,6 +26,30 @@ struct InputGlobals {
 };
 
 InputGlobals* G() { return MOD_Get<InputGlobals>(modid::input); }
+
+constexpr Tag kCreator = TAG("Brsq");
+constexpr int32_t kMaxMapFile = 65536;  // a larger key map file is not read
+
+void KeyMapFileName(char (&name)[40]) { STR_Format(name, "Key_Mappings_%t.dat", kCreator); }
+
+// The whole user key map file, or false when there is none.
+bool ReadUserMap(std::string* out) {
+    char name[40];
+    KeyMapFileName(name);
+    FileRec* f = nullptr;
+    if (FIO_Open(&f, 0, "!", name, FIO_ModeRead) != 0 || !f) return false;
+    int32_t size = FIO_Size(f);
+    bool ok = size >= 0 && size <= kMaxMapFile;
+    if (ok) {
+        out->assign(size_t(size), '\0');
+        ok = FIO_Read(f, out->data(), size) == size;
+        // The text ends at its NUL.
+        size_t nul = out->find('\0');
+        if (nul != std::string::npos) out->resize(nul);
+    }
+    FIO_Close(&f);
+    return ok;
+}
 
 uint32_t HeldKeys(const InpHost& h) {
     if (!h.keyDown || (h.windowActive && !h.windowActive())) return 0;
@@ -53,9 +80,12 @@ uint32_t HeldKeys(const InpHost& h) {
 Err INP_Start() {
     InputGlobals* g = nullptr;
     if (Err e = MOD_Register(&g, modid::input)) return e;
-    // The key map file and KMAP resource are read by the file layer once
-    // it is available; without them every key takes the default tables.
-    INP_LoadKeyMap(nullptr, nullptr);
+    std::string user;
+    bool hasUser = ReadUserMap(&user);
+    void* handle = nullptr;
+    const char* resource = static_cast<const char*>(RES_Get(&handle, restype::tstr, TAG("KMAP")));
+    INP_LoadKeyMap(hasUser ? user.c_str() : nullptr, resource);
+    RES_Release(&handle);
     g->count = 0;
     INP_GetKeyState(0, nullptr, nullptr, nullptr);
     return 0;
@@ -169,9 +199,19 @@ Err INP_SetKeyMap(const char* text) {
     InputGlobals* g = G();
     if (!g) return inperr::notStarted;
     if (!text) return errc::badParams;
+    char name[40];
+    KeyMapFileName(name);
+    FIO_Delete(0, "!", name);
+    FileRec* f = nullptr;
+    Err e = FIO_Open(&f, 0, "!", name, FIO_ModeWrite);
+    if (e == 0 && f) {
+        int32_t n = int32_t(std::strlen(text)) + 1;
+        if (FIO_Write(f, text, n) != n) e = fioerr::shortWrite;
+        FIO_Close(&f);
+    }
     g->keyMap = text;
     g->hasMap = true;
-    return 0;
+    return e;
 }
 
 const char* INP_GetKeyMap() {

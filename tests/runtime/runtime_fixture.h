@@ -1,0 +1,155 @@
+// Forms built by hand on the headless host, scripted pen and key input, and a
+// recording event handler.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <initializer_list>
+#include <vector>
+
+#include "host/host.h"
+#include "vrax/controls/ctl_internal.h"
+#include "vrax/forms/runtime.h"
+#include "vrax/graphics/graphics.h"
+#include "vrax/input/input.h"
+#include "vrax/support/memory.h"
+
+struct Seen {
+    int16_t event;
+    intptr_t a[6];
+};
+
+// The recording handler's log and an optional reaction (its return value).
+inline std::vector<Seen> g_seen;
+inline std::function<int16_t(Form*, uint32_t*, int16_t, EventArgs)> g_react;
+
+inline int16_t RecordingHandler(Tag, Form* f, intptr_t, uint32_t* result, int16_t event, EventArgs a) {
+    g_seen.push_back(Seen{event, {a[0], a[1], a[2], a[3], a[4], a[5]}});
+    return g_react ? g_react(f, result, event, a) : 0;
+}
+
+class RuntimeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        HOST_SetFakeClock(true, 0, 100000);
+        g_seen.clear();
+        g_react = nullptr;
+        ASSERT_EQ(MEM_Start(), 0);
+        ASSERT_EQ(GFX_WindowStart(), 0);
+        ASSERT_EQ(INP_Start(), 0);
+        ASSERT_EQ(GUI_FormStart(), 0);
+        HostEvent ev;
+        while (HOST_PollEvent(&ev)) {
+        }
+    }
+    void TearDown() override {
+        g_react = nullptr;
+        GUI_FormStop();
+        INP_Stop();
+        GFX_WindowStop();
+        MEM_Stop();
+        HOST_SetFakeClock(false, 0, 0);
+    }
+
+    // A form on the form stack; bounds in window coordinates.
+    Form* NewForm(Tag tag, Rect bounds, uint32_t flags = 0) {
+        Form* f = nullptr;
+        EXPECT_EQ(GUI_FormNew(&f), 0);
+        f->tag = tag;
+        f->bounds = bounds;
+        f->flags = flags;
+        f->titleHeight = 24;
+        f->screenDepth = 32;
+        GUI_FormPush(f);
+        return f;
+    }
+    Control* Add(Form* f, Tag kind, Tag tag, Rect b, std::initializer_list<const char*> texts = {},
+                 uint32_t flags = 0) {
+        Node* n = nullptr;
+        EXPECT_EQ(NODE_New(&n, sizeof(Control), GUI_FormDestroyObject), 0);
+        NODE_Insert(&f->objects, n, false);
+        Control* c = reinterpret_cast<Control*>(n);
+        c->form = f;
+        c->kind = kind;
+        c->tag = tag;
+        c->bounds = b;
+        c->flags = flags;
+        c->mnemonicPos = -1;
+        c->id = uint16_t(9000 + count_++);
+        c->defaultId = c->id;
+        uint32_t hide = c->flags;
+        c->flags |= ctlflag::hidden;  // no drawing while texts are added
+        for (const char* t : texts) CTL_SetText(c, c->textCount, t);
+        c->flags = hide;
+        c->bounds = b;
+        return c;
+    }
+    void Ready(Form* f) { GUI_FormInitObjects(f); }
+
+    // Scripted input (window coordinates).
+    static void Post(HostEventKind kind, int x = 0, int y = 0, uint8_t button = 1) {
+        HostEvent e;
+        e.kind = kind;
+        e.x = x;
+        e.y = y;
+        e.button = button;
+        HOST_PostEvent(e);
+    }
+    static void Tap(int x, int y) {
+        Post(HostEventKind::MouseDown, x, y);
+        Post(HostEventKind::MouseUp, x, y);
+    }
+    static void Key(uint16_t vk, uint16_t mods = 0) {
+        HostEvent e;
+        e.kind = HostEventKind::KeyDown;
+        e.key = vk;
+        e.mods = mods;
+        HOST_PostEvent(e);
+        e.kind = HostEventKind::KeyUp;
+        HOST_PostEvent(e);
+    }
+    static void Type(const char* s, uint16_t mods = 0) {
+        for (; *s; ++s) {
+            HostEvent e;
+            e.kind = HostEventKind::Char;
+            e.ch = uint8_t(*s);
+            e.mods = mods;
+            HOST_PostEvent(e);
+        }
+    }
+    static void Close() { Post(HostEventKind::Close); }
+    // Runs the form until the script's closing event; returns the result.
+    static uint32_t Run(Form* f) {
+        Close();
+        return GUI_FormRun(f, {{formparam::handler, RecordingHandler}});
+    }
+    // Ready for another scripted run of the same form.
+    static void Again(Form* f) {
+        HostEvent ev;
+        while (HOST_PollEvent(&ev)) {
+        }
+        GUI_FormGlobals()->quit = 0;
+        f->result = 0;
+        g_seen.clear();
+    }
+    static int Count(int16_t event) {
+        int n = 0;
+        for (const Seen& s : g_seen) n += s.event == event;
+        return n;
+    }
+    // The last event with that code (its arguments), or null.
+    static const Seen* Last(int16_t event) {
+        for (auto it = g_seen.rbegin(); it != g_seen.rend(); ++it)
+            if (it->event == event) return &*it;
+        return nullptr;
+    }
+    static std::vector<intptr_t> Selected() {
+        std::vector<intptr_t> tags;
+        for (const Seen& s : g_seen)
+            if (s.event == formevt::select) tags.push_back(s.a[0]);
+        return tags;
+    }
+
+private:
+    int count_ = 0;
+};

@@ -1,0 +1,104 @@
+// Pen down on a form and the commands that objects carry out when activated.
+#include <algorithm>
+
+#include "vrax/controls/ctl_internal.h"
+#include "vrax/forms/runtime.h"
+#include "vrax/input/input.h"
+
+namespace {
+
+bool Interactive(const Control* c) {
+    switch (c->kind) {
+    case ctlkind::hots: case ctlkind::butn: case ctlkind::btns: case ctlkind::push: case ctlkind::rept:
+    case ctlkind::chek: case ctlkind::list: case ctlkind::clst: case ctlkind::ptrg: case ctlkind::strg:
+    case ctlkind::vdrg: case ctlkind::hdrg: return true;
+    case ctlkind::feld: return !(c->flags & ctlflag::readOnly);
+    default: return false;
+    }
+}
+
+bool Inside(const Rect& r, int16_t x, int16_t y) {
+    return x >= r.x && y >= r.y && x < r.x + r.w && y < r.y + r.h;
+}
+
+void NotifyFor(Control* target) {
+    GUI_FormSendEvent(target->form, formevt::select, intptr_t(CtlName(target)), reinterpret_cast<intptr_t>(target),
+                      intptr_t(target->kind), -1, -1, target->value);
+}
+
+}  // namespace
+
+void GUI_FormPenDown(Form* f, int16_t x, int16_t y) {
+    if (!f) return;
+    for (Control* c = CTL_First(f); c; c = CTL_Next(c)) {
+        if (!CTL_IsVisible(c) || !Interactive(c) || !Inside(c->bounds, x, y)) continue;
+        if (c->kind == ctlkind::hots && (c->flags & ctlflag::noTap)) continue;
+        CTL_PenTrack(c, x, y);
+        return;
+    }
+    if (GUI_FormSendEvent(f, formevt::penDown, x, y)) return;
+    bool outside = x < 0 || y < 0 || x >= f->bounds.w || y >= f->bounds.h;
+    if ((f->flags & formflag::modal) && (f->runFlags & 1) && outside && !f->result)
+        f->result = f->outsideEvent ? f->outsideEvent : TAG("OUTS");
+}
+
+void GUI_FormObjectCommand(Form* f, Control* c) {
+    if (!f || !c) return;
+    uint32_t param = c->actionParam;
+    switch (c->action) {
+    case TAG("Popu"): GUI_FormDo(param); break;
+    case TAG("Goto"):
+        GUI_FormGoto(param);
+        f->result = CtlName(c);
+        break;
+    case TAG("Rtrn"): f->result = param; break;
+    case TAG("Scup"):
+    case TAG("Scdn"):
+        if (Control* t = CTL_Find(f, param)) {
+            CTL_Scroll(t, 1, c->action == TAG("Scup") ? -1 : 1, true);
+            NotifyFor(t);
+        }
+        break;
+    case TAG("Vlup"):
+    case TAG("Vldn"):
+        if (Control* t = CTL_Find(f, param)) {
+            int32_t v = t->value + (c->action == TAG("Vlup") ? -1 : 1);
+            v = std::clamp<int32_t>(v, 0, std::max(0, t->textCount - 1));
+            CTL_SetValue(t, int16_t(v));
+            NotifyFor(t);
+        }
+        break;
+    case TAG("Lstg"):
+        if (Control* list = CTL_Find(f, param)) {
+            int32_t chosen = CTL_Command(list, ctlcmd::popup);
+            if (chosen >= 0 && (c->kind == ctlkind::strg || c->kind == ctlkind::ptrg))
+                CTL_SetText(c, 0, CTL_GetItemText(list, int16_t(chosen)));
+            NotifyFor(list);
+            CtlRedraw(c);
+        }
+        break;
+    case TAG("KDwn"): EVT_PostKey(param, param < 256 ? param : 0, 0, param < 256 ? INP_KindChar : INP_KindName); break;
+    case TAG("CtTx"): CTL_Command(nullptr, ctlcmd::cut); break;
+    case TAG("CpTx"): CTL_Command(nullptr, ctlcmd::copy); break;
+    case TAG("PsTx"): CTL_Command(nullptr, ctlcmd::paste); break;
+    case TAG("SlTx"): CTL_Command(nullptr, ctlcmd::selectAll); break;
+    case TAG("UnTx"): CTL_Command(nullptr, ctlcmd::undo); break;
+    case TAG("HpTx"):
+    case TAG("Keyb"): break;
+    case TAG("CPck"): {
+        // Black or white by brightness (the colour picker dialog is not part of
+        // the controls).
+        uint32_t col = c->word & 0xFFFFFF;
+        uint32_t r = col >> 16, g = (col >> 8) & 0xFF, b = col & 0xFF;
+        uint32_t next = (r + g + b) * 2 / 6 < 128 ? 0xFFFFFF : 0x000000;
+        c->word = next | 0x80000000u;
+        CtlRedraw(c);
+        break;
+    }
+    case 0:
+        if ((f->flags & formflag::modal) && (c->kind == ctlkind::butn || c->kind == ctlkind::btns))
+            f->result = CtlName(c);
+        break;
+    default: break;
+    }
+}
