@@ -38,7 +38,7 @@ int16_t ChainHandler(Tag formTag, Form*, intptr_t user, uint32_t*, int16_t event
 }
 
 TEST_F(RuntimeTest, GotoRunsTheNextFormWithTheSameParameters) {
-    GUI_FormGlobals()->load = BuildForm;
+    GUI_FormRunGlobals()->load = BuildForm;
     g_opened.clear();
     Tap(20, 50);  // frmA: Goto frmB
     Tap(20, 50);  // frmB: Rtrn BACK
@@ -88,7 +88,7 @@ TEST_F(RuntimeTest, PenEventsTitleTapAndRightClick) {
     Post(HostEventKind::MouseDown, 50, 25);
     Post(HostEventKind::MouseUp, 50, 25);
     HostEvent ev;
-    while (HOST_PollEvent(&ev)) GUI_FormGlobals();  // drop: dispatched below instead
+    while (HOST_PollEvent(&ev)) GUI_FormRunGlobals();  // drop: dispatched below instead
     Post(HostEventKind::MouseDown, 50, 25);
     Post(HostEventKind::MouseUp, 50, 25);
     Post(HostEventKind::MouseUp, 300, 200, 2);

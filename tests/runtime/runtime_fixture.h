@@ -128,7 +128,7 @@ protected:
         HostEvent ev;
         while (HOST_PollEvent(&ev)) {
         }
-        GUI_FormGlobals()->quit = 0;
+        GUI_FormRunGlobals()->quit = 0;
         f->result = 0;
         g_seen.clear();
     }

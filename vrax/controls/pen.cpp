@@ -21,12 +21,12 @@ bool HasNeighbours(const Control* c) { return c->tabL || c->tabU || c->tabR || c
 // Follows the pen until it is released; calls fn(x, y) after every move.
 template <class Fn>
 void Track(Fn fn) {
-    FormGlobals* g = GUI_FormGlobals();
+    FormRunGlobals* g = GUI_FormRunGlobals();
     if (!g) return;
     g->tracking = 1;
     for (;;) {
         GUI_FormDispatch(20);
-        g = GUI_FormGlobals();
+        g = GUI_FormRunGlobals();
         if (!g || !g->penDown || g->quit) break;
         fn(g->penX, g->penY);
     }

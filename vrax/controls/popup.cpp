@@ -7,7 +7,7 @@
 #include "vrax/input/input.h"
 
 int16_t LST_Popup(Control* c) {
-    FormGlobals* g = GUI_FormGlobals();
+    FormRunGlobals* g = GUI_FormRunGlobals();
     if (!c || !c->form || !g || c->textCount <= 0) return -1;
     Form* f = c->form;
     // Keep the list within the window.
@@ -34,7 +34,7 @@ int16_t LST_Popup(Control* c) {
     bool wasDown = g->penDown;
     while (result == -2) {
         GUI_FormDispatch(50);
-        g = GUI_FormGlobals();
+        g = GUI_FormRunGlobals();
         if (!g || g->quit) {
             result = -1;
             break;
@@ -78,7 +78,7 @@ int16_t LST_Popup(Control* c) {
         }
     }
     // Wait for the pen to come up so that the tap does not reach the form.
-    while ((g = GUI_FormGlobals()) && g->penDown && !g->quit) GUI_FormDispatch(20);
+    while ((g = GUI_FormRunGlobals()) && g->penDown && !g->quit) GUI_FormDispatch(20);
     if (g) g->tracking = 0;
     if (result < 0) c->value = start;
     c->flags = oldFlags;

@@ -24,7 +24,7 @@ void CtlClick(const Form* form, const Control* c) {
 }
 
 int16_t CtlScale() {
-    FormGlobals* g = GUI_FormGlobals();
+    FormRunGlobals* g = GUI_FormRunGlobals();
     return g && g->scale > 0 ? g->scale : 512;
 }
 

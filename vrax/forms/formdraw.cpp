@@ -109,7 +109,7 @@ void GUI_FormDraw(Form* f, bool complete) {
         int16_t th = titled ? f->titleHeight : 0;
         if (titled && !(f->flags & formflag::modal) && right < b.x + b.w)
             GFX_FillRect(s, nullptr, right, b.y, int16_t(b.x + b.w - right), int16_t(th - 2), int32_t(back), 0);
-        FormGlobals* g = GUI_FormGlobals();
+        FormRunGlobals* g = GUI_FormRunGlobals();
         if (f->serial == 1 && g) {
             GFX_FillRect(s, nullptr, 0, int16_t(b.y + th), g->parent.w, int16_t(g->parent.h - b.y - th), int32_t(back), 0);
         } else {

@@ -22,7 +22,7 @@ bool HasNeighbours(const Control* c) { return c->tabL || c->tabU || c->tabR || c
 bool Usable(const Control* c) { return CTL_IsVisible(c); }
 
 uint32_t HeldKeys() {
-    FormGlobals* g = GUI_FormGlobals();
+    FormRunGlobals* g = GUI_FormRunGlobals();
     if (!g) return 0;
     uint32_t held = 0;
     if (g->shiftBits || g->capsHeld) held |= inpkey::shift;
@@ -49,7 +49,7 @@ Control* GUI_FormResolveNeighbour(Form* f, uint32_t v, Control* from, int dir) {
             return o;
     }
     if (v == 0) return nullptr;
-    if (v != kAuto) return GUI_FormGetObject(f, v);
+    if (v != kAuto) return CTL_Find(f, v);
 
     const int16_t fx = from->bounds.x, fy = from->bounds.y;
     Control* best = nullptr;

@@ -110,7 +110,7 @@ struct MenuView {
 };
 
 int16_t Display(Form* f) {
-    FormGlobals* g = GUI_FormGlobals();
+    FormRunGlobals* g = GUI_FormRunGlobals();
     g->suspended = 1;
     CtlClick(f, nullptr);
     MenuBar bar;
@@ -142,7 +142,7 @@ int16_t Display(Form* f) {
     v.Draw(st, true, -1);
     while (!st.done) {
         GUI_FormDispatch(20);
-        g = GUI_FormGlobals();
+        g = GUI_FormRunGlobals();
         if (!g) break;
         if (!g->suspended || g->quit) {
             st.Choose();
@@ -199,12 +199,12 @@ int16_t Display(Form* f) {
         if (!st.done) v.Draw(st, full || st.fullDraw, prev);
         st.fullDraw = false;
     }
-    while ((g = GUI_FormGlobals()) && g->penDown && !g->quit) GUI_FormDispatch(20);
+    while ((g = GUI_FormRunGlobals()) && g->penDown && !g->quit) GUI_FormDispatch(20);
     RES_Release(&handle);
     v.TakeOff();
     if (v.underBar) GFX_RestoreBits(&v.underBar, 0, 0);
     GFX_SurfaceDestroy(&v.s);
-    if ((g = GUI_FormGlobals())) {
+    if ((g = GUI_FormRunGlobals())) {
         g->tracking = 0;
         g->suspended = 0;
     }
@@ -223,7 +223,7 @@ Tag GUI_MenuItemTag(int16_t id) {
 }
 
 int16_t GUI_MenuDo(Form* f, char ch, uint32_t modifiers) {
-    if (!GUI_FormGlobals() || !f) return 0;
+    if (!GUI_FormRunGlobals() || !f) return 0;
     if (ch == 0) return Display(f);
     if (!(modifiers & inpkey::control)) return 0;
     MenuBar bar;

@@ -16,13 +16,16 @@
 
 namespace {
 
-FormGlobals* G() { return MOD_Get<FormGlobals>(modid::forms); }
+// The run-time state has its own block beside the form module's.
+constexpr uint16_t kRunModule = 0xF010;
 
-Form* FormOf(Node* n, const FormGlobals* g) {
+FormRunGlobals* G() { return MOD_Get<FormRunGlobals>(kRunModule); }
+
+Form* FormOf(Node* n, const FormRunGlobals* g) {
     return (n && n != reinterpret_cast<const Node*>(&g->stack)) ? reinterpret_cast<Form*>(n) : nullptr;
 }
 
-Form* Top(FormGlobals* g) { return g ? FormOf(g->stack.next, g) : nullptr; }
+Form* Top(FormRunGlobals* g) { return g ? FormOf(g->stack.next, g) : nullptr; }
 
 void WindowMessage(const HostEvent& ev);
 
@@ -30,14 +33,14 @@ void WindowMessage(const HostEvent& ev);
 
 void InpDispatch(uint32_t waitMs, bool) { GUI_FormDispatch(waitMs); }
 bool InpPen(int16_t* x, int16_t* y) {
-    FormGlobals* g = G();
+    FormRunGlobals* g = G();
     if (!g) return false;
     *x = g->penX;
     *y = g->penY;
     return g->penDown;
 }
 bool InpCaps() {
-    FormGlobals* g = G();
+    FormRunGlobals* g = G();
     return g && g->capsHeld;
 }
 bool InpKeyDown(uint16_t vk) { return HOST_KeyIsDown(vk); }
@@ -60,7 +63,7 @@ namespace {
 void WindowPrefsName(char (&name)[40]) { STR_Format(name, "Window_Preferences_%t", TAG("Brsq")); }
 
 // Restores the main window's saved size; the position is kept to be written back.
-void LoadWindowPrefs(FormGlobals* g) {
+void LoadWindowPrefs(FormRunGlobals* g) {
     char name[40];
     WindowPrefsName(name);
     FileRec* f = nullptr;
@@ -74,7 +77,7 @@ void LoadWindowPrefs(FormGlobals* g) {
     HOST_DisplayResize(r.w, r.h);
 }
 
-void SaveWindowPrefs(FormGlobals* g) {
+void SaveWindowPrefs(FormRunGlobals* g) {
     int w = 0, h = 0;
     if (!HOST_DisplayGetSize(&w, &h)) return;
     char name[40];
@@ -90,11 +93,11 @@ void SaveWindowPrefs(FormGlobals* g) {
 
 }  // namespace
 
-FormGlobals* GUI_FormGlobals() { return G(); }
+FormRunGlobals* GUI_FormRunGlobals() { return G(); }
 
 Err GUI_FormStart() {
-    FormGlobals* g = nullptr;
-    if (Err e = MOD_Register(&g, modid::forms)) return e;
+    FormRunGlobals* g = nullptr;
+    if (Err e = MOD_Register(&g, kRunModule)) return e;
     NODE_ListInit(&g->stack);
     g->scale = int16_t(GFX_GetMetric(267));
     if (g->scale <= 0) g->scale = 512;
@@ -109,7 +112,7 @@ Err GUI_FormStart() {
 }
 
 Err GUI_FormStop() {
-    FormGlobals* g = G();
+    FormRunGlobals* g = G();
     if (!g) return formerr::notStarted;
     SaveWindowPrefs(g);
     while (Form* f = Top(g)) {
@@ -117,7 +120,7 @@ Err GUI_FormStop() {
         NODE_Destroy(&n, true, 0);
     }
     INP_SetHost(InpHost{});
-    MOD_Unregister(modid::forms);
+    MOD_Unregister(kRunModule);
     return 0;
 }
 
@@ -181,7 +184,7 @@ Err DestroyForm(Node* node, uint32_t) {
         GFX_SurfaceDestroy(&s);
         f->surface = nullptr;
     }
-    FormGlobals* g = G();
+    FormRunGlobals* g = G();
     if (g && g->running == f) g->running = nullptr;
     return 0;
 }
@@ -189,7 +192,7 @@ Err DestroyForm(Node* node, uint32_t) {
 }  // namespace
 
 Err GUI_FormNew(Form** out) {
-    FormGlobals* g = G();
+    FormRunGlobals* g = G();
     if (!g) return formerr::notStarted;
     Node* n = nullptr;
     if (Err e = NODE_New(&n, sizeof(Form), DestroyForm)) return e;
@@ -209,7 +212,7 @@ Err GUI_FormNew(Form** out) {
 }
 
 void GUI_FormPush(Form* f) {
-    FormGlobals* g = G();
+    FormRunGlobals* g = G();
     if (!g || !f) return;
     Form* top = Top(g);
     if (top && FormOf(top->node.next, g)) {
@@ -244,7 +247,7 @@ void GUI_FormInitObjects(Form* f) {
 // ---- lookup ----
 
 Form* GUI_FormGetForm(int32_t value) {
-    FormGlobals* g = G();
+    FormRunGlobals* g = G();
     if (!g) return nullptr;
     if (value == 0) return Top(g);
     if (value == -1) {
@@ -264,7 +267,6 @@ uint32_t GUI_FormGetTopTag() {
     return f->tag ? f->tag : f->id;
 }
 
-Control* GUI_FormGetObject(Form* form, uint32_t v) { return CTL_Find(form, v); }
 
 int16_t GUI_FormSendEvent(Form* f, int16_t event, intptr_t a0, intptr_t a1, intptr_t a2, intptr_t a3,
                           intptr_t a4, intptr_t a5) {
@@ -272,7 +274,7 @@ int16_t GUI_FormSendEvent(Form* f, int16_t event, intptr_t a0, intptr_t a1, intp
 }
 
 Err GUI_FormGoto(uint32_t v) {
-    FormGlobals* g = G();
+    FormRunGlobals* g = G();
     if (!g) return errc::badParams;
     g->gotoNext = v;
     return 0;
@@ -305,7 +307,7 @@ bool ReadParams(Form* f, FormParams params) {
 
 uint32_t TickPeriod(const Form* f) { return f->tickPeriod < 0 ? 100u : uint32_t(f->tickPeriod); }
 
-void TakeKeys(Form* f, FormGlobals* g) {
+void TakeKeys(Form* f, FormRunGlobals* g) {
     Tag map = f->keyMapTag ? f->keyMapTag : f->tag;
     while (!g->suspended && Top(g) == f && !f->result) {
         uint32_t key = 0;
@@ -317,7 +319,7 @@ void TakeKeys(Form* f, FormGlobals* g) {
     }
 }
 
-void BlinkCaret(Form* f, FormGlobals* g) {
+void BlinkCaret(Form* f, FormRunGlobals* g) {
     if (!f->focusField) return;
     uint32_t second = HOST_TickCount() / 1000;
     if (second == g->caretSecond) return;
@@ -329,7 +331,7 @@ void BlinkCaret(Form* f, FormGlobals* g) {
 }  // namespace
 
 uint32_t GUI_FormRun(Form* f, FormParams params) {
-    FormGlobals* g = G();
+    FormRunGlobals* g = G();
     if (!f || !g) return FORM_Error;
     f->result = 0;
     f->keyMode = TAG("ARRO");
@@ -395,7 +397,7 @@ uint32_t GUI_FormRun(Form* f, FormParams params) {
 }
 
 void GUI_FormClose(Form** pf) {
-    FormGlobals* g = G();
+    FormRunGlobals* g = G();
     if (!pf || !*pf) return;
     Form* f = *pf;
     *pf = nullptr;
@@ -421,7 +423,7 @@ void GUI_FormClose(Form** pf) {
 }
 
 uint32_t GUI_FormDo(uint32_t v, FormParams params) {
-    FormGlobals* g = G();
+    FormRunGlobals* g = G();
     if (!g || !g->load) return FORM_Stop;
     uint32_t result = FORM_Stop;
     uint32_t next = v;
@@ -457,7 +459,7 @@ bool IsNavKey(uint16_t vk) {
     }
 }
 
-void SetPen(FormGlobals* g, bool down, int32_t x, int32_t y) {
+void SetPen(FormRunGlobals* g, bool down, int32_t x, int32_t y) {
     Form* top = Top(g);
     g->penDown = down;
     if (!down) {
@@ -482,7 +484,7 @@ void TimerBar(Form* f) {
     }
 }
 
-void KeyDown(FormGlobals* g, const HostEvent& ev) {
+void KeyDown(FormRunGlobals* g, const HostEvent& ev) {
     uint16_t vk = ev.key;
     if (vk == 0x10 || vk == 0xA0) g->shiftBits |= 1;
     if (vk == 0xA1) g->shiftBits |= 2;
@@ -503,7 +505,7 @@ void KeyDown(FormGlobals* g, const HostEvent& ev) {
     }
 }
 
-void KeyUp(FormGlobals* g, const HostEvent& ev) {
+void KeyUp(FormRunGlobals* g, const HostEvent& ev) {
     uint16_t vk = ev.key;
     if (vk == 0x10) g->shiftBits = 0;
     if (vk == 0xA0) g->shiftBits &= ~1;
@@ -514,7 +516,7 @@ void KeyUp(FormGlobals* g, const HostEvent& ev) {
     if (vk == 0x14) g->capsHeld = g->capsUsed = 0;
 }
 
-void Character(FormGlobals* g, const HostEvent& ev) {
+void Character(FormRunGlobals* g, const HostEvent& ev) {
     uint8_t ch = ev.ch;
     bool shift = g->shiftBits || (ev.mods & HOST_ModShift);
     bool control = g->controlBits || (ev.mods & HOST_ModCtrl);
@@ -533,7 +535,7 @@ void Character(FormGlobals* g, const HostEvent& ev) {
     EVT_PostKey(ch, ch, 0, INP_KindChar);
 }
 
-void Timer(FormGlobals* g, const HostEvent& ev) {
+void Timer(FormRunGlobals* g, const HostEvent& ev) {
     Form* f = g->running;
     if (ev.timerId != 1) {
         if (Form* top = Top(g)) top->drawPending = 2;
@@ -548,7 +550,7 @@ void Timer(FormGlobals* g, const HostEvent& ev) {
 }
 
 void WindowMessage(const HostEvent& ev) {
-    FormGlobals* g = G();
+    FormRunGlobals* g = G();
     if (!g) return;
     Form* top = Top(g);
     switch (ev.kind) {
@@ -612,7 +614,7 @@ void WindowMessage(const HostEvent& ev) {
 }  // namespace
 
 void GUI_FormRedrawAll() {
-    FormGlobals* g = G();
+    FormRunGlobals* g = G();
     if (!g) return;
     Form* cover = nullptr;
     for (Form* f = Top(g); f; f = FormOf(f->node.next, g)) {
@@ -635,7 +637,7 @@ void GUI_FormRedrawAll() {
 }
 
 void GUI_FormResizeAll() {
-    FormGlobals* g = G();
+    FormRunGlobals* g = G();
     if (!g) return;
     for (Form* f = Top(g); f; f = FormOf(f->node.next, g)) {
         f->screenW = g->parent.w;

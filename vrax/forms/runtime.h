@@ -35,8 +35,8 @@ struct FormParam {
 };
 using FormParams = std::initializer_list<FormParam>;
 
-// Form module globals (module 0xF000).
-struct FormGlobals {
+// Run-time state of the form module (its own globals block, 0xF010).
+struct FormRunGlobals {
     NodeList stack;            // first node: the top form
     Form* running;             // the form being run
     uint32_t gotoNext;         // form to run next (GUI_FormGoto), 0 none
@@ -62,7 +62,7 @@ struct FormGlobals {
 
 Err GUI_FormStart();
 Err GUI_FormStop();
-FormGlobals* GUI_FormGlobals();
+FormRunGlobals* GUI_FormRunGlobals();
 
 // Loading support for the form loader: a zero-filled form record whose node
 // destroys it with its objects, and the step that puts it on the form stack
@@ -82,7 +82,6 @@ Err GUI_FormGoto(uint32_t idOrTag);
 // -1 the first running form, 0 the top form, otherwise by id or tag.
 Form* GUI_FormGetForm(int32_t value);
 uint32_t GUI_FormGetTopTag();
-Control* GUI_FormGetObject(Form* form, uint32_t idOrTag);
 int16_t GUI_FormHandleEvent(Form* form, uint32_t* result, uint32_t key, bool enterFlag, bool handlerFlag);
 void GUI_FormRedrawAll();
 void GUI_FormResizeAll();
