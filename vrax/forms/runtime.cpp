@@ -21,13 +21,17 @@ constexpr uint16_t kRunModule = 0xF010;
 
 FormRunGlobals* G() { return MOD_Get<FormRunGlobals>(kRunModule); }
 
-Form* FormOf(Node* n, const FormRunGlobals* g) {
-    return (n && n != reinterpret_cast<const Node*>(&g->stack)) ? reinterpret_cast<Form*>(n) : nullptr;
+// The form stack: its first node is the top form.
+NodeList* Stack(FormRunGlobals* g) { return &g->stack; }
+
+Form* FormOf(Node* n, FormRunGlobals* g) {
+    return (n && n != reinterpret_cast<const Node*>(Stack(g))) ? reinterpret_cast<Form*>(n) : nullptr;
 }
 
 Form* Top(FormRunGlobals* g) { return g ? FormOf(g->stack.next, g) : nullptr; }
 
 void WindowMessage(const HostEvent& ev);
+void FreeRunParts(Form* f);
 
 // --- the input module's view of the window ---
 
@@ -98,7 +102,7 @@ FormRunGlobals* GUI_FormRunGlobals() { return G(); }
 Err GUI_FormStart() {
     FormRunGlobals* g = nullptr;
     if (Err e = MOD_Register(&g, kRunModule)) return e;
-    NODE_ListInit(&g->stack);
+    NODE_ListInit(Stack(g));
     g->scale = int16_t(GFX_GetMetric(267));
     if (g->scale <= 0) g->scale = 512;
     g->serial = 1;
@@ -116,6 +120,7 @@ Err GUI_FormStop() {
     if (!g) return formerr::notStarted;
     SaveWindowPrefs(g);
     while (Form* f = Top(g)) {
+        FreeRunParts(f);
         Node* n = &f->node;
         NODE_Destroy(&n, true, 0);
     }
@@ -159,6 +164,7 @@ Err GUI_FormDestroyObject(Node* node, uint32_t) {
     if (c->backImage) {
         Surface* s = static_cast<Surface*>(c->backImage);
         GFX_SurfaceDestroy(&s);
+        c->backImage = nullptr;
     }
     if (c->form && c->form->undo.field == c) FLD_ForgetUndo(c->form, c);
     c->texts = nullptr;
@@ -169,11 +175,18 @@ Err GUI_FormDestroyObject(Node* node, uint32_t) {
 
 namespace {
 
-Err DestroyForm(Node* node, uint32_t) {
-    Form* f = reinterpret_cast<Form*>(node);
-    NODE_DestroyAll(&f->objects, true, 0);
-    CtlFree(&f->title);
+// Frees what the runtime added to a form and its objects (the undo copy,
+// surfaces, saved screen bits), whichever destructor frees the records.
+void FreeRunParts(Form* f) {
     CtlFree(&f->undo.text);
+    f->undo = FieldUndo{};
+    for (Control* c = CTL_First(f); c; c = CTL_Next(c)) {
+        if (c->backImage) {
+            Surface* s = static_cast<Surface*>(c->backImage);
+            GFX_SurfaceDestroy(&s);
+            c->backImage = nullptr;
+        }
+    }
     if (f->savedBits) {
         Surface* s = static_cast<Surface*>(f->savedBits);
         GFX_SurfaceDestroy(&s);
@@ -186,6 +199,13 @@ Err DestroyForm(Node* node, uint32_t) {
     }
     FormRunGlobals* g = G();
     if (g && g->running == f) g->running = nullptr;
+}
+
+Err DestroyForm(Node* node, uint32_t) {
+    Form* f = reinterpret_cast<Form*>(node);
+    FreeRunParts(f);
+    NODE_DestroyAll(&f->objects, true, 0);
+    CtlFree(&f->title);
     return 0;
 }
 
@@ -220,7 +240,7 @@ void GUI_FormPush(Form* f) {
         if (top->focusField) CTL_SetFocus(top, 1, 0);
     }
     if (!f->serial) f->serial = g->serial++;
-    NODE_Insert(&g->stack, &f->node, true);
+    NODE_Insert(Stack(g), &f->node, true);
 }
 
 void GUI_FormInitObjects(Form* f) {
@@ -408,6 +428,7 @@ void GUI_FormClose(Form** pf) {
         f->savedBits = nullptr;
         restored = true;
     }
+    FreeRunParts(f);
     Node* n = &f->node;
     NODE_Destroy(&n, true, 0);
     if (!g) return;
