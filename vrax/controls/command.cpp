@@ -5,6 +5,7 @@
 
 #include "vrax/controls/ctl_internal.h"
 #include "vrax/forms/runtime.h"
+#include "vrax/support/dates.h"
 #include "vrax/support/strings.h"
 
 namespace {
@@ -118,15 +119,25 @@ int32_t CTL_Command(Control* c, int16_t command, intptr_t a1, intptr_t a2, intpt
         return 0;
     case ctlcmd::getColor: return (c->word & 0x80000000u) ? int32_t(c->word & 0xFFFFFF) : -1;
     case ctlcmd::setDate:
-    case ctlcmd::setTime:
+    case ctlcmd::setTime: {
+        // The label shows the date or time in the user's format.
         c->word = uint32_t(a1);
-        CtlRedraw(c);
+        uint16_t month = 0, day = 0, year = 0, hour = 0, minute = 0;
+        TIM_SecondsToDate(c->word, nullptr, &month, &day, &year, &hour, &minute, nullptr);
+        char label[16] = {};
+        if (command == ctlcmd::setDate) TIM_FormatDate(label, month, day, year, false);
+        else TIM_FormatTime(label, hour, minute);
+        CTL_SetText(c, 0, label);
         return 0;
+    }
     case ctlcmd::getDate:
     case ctlcmd::getTime: return int32_t(c->word);
     case ctlcmd::sort: SortItems(c, 0, 0, nullptr, nullptr); return 0;
     case ctlcmd::setUser: c->user = reinterpret_cast<void*>(a1); return 0;
-    case ctlcmd::getUser: return int32_t(reinterpret_cast<intptr_t>(c->user));
+    case ctlcmd::getUser:
+        // The pointer itself through a1 (the result only holds 32 bits).
+        if (a1) *reinterpret_cast<void**>(a1) = c->user;
+        return int32_t(reinterpret_cast<intptr_t>(c->user));
     case ctlcmd::sortRange: SortItems(c, int16_t(a1), int16_t(a2), nullptr, nullptr); return 0;
     case ctlcmd::sortWith:
         SortItems(c, int16_t(a1), int16_t(a2), reinterpret_cast<CtlCompare>(a3),
