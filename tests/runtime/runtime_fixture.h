@@ -12,6 +12,7 @@
 #include "vrax/forms/runtime.h"
 #include "vrax/graphics/graphics.h"
 #include "vrax/input/input.h"
+#include "vrax/text/text.h"
 #include "vrax/support/memory.h"
 
 struct Seen {
@@ -36,6 +37,7 @@ protected:
         g_react = nullptr;
         ASSERT_EQ(MEM_Start(), 0);
         ASSERT_EQ(GFX_WindowStart(), 0);
+        ASSERT_EQ(GFX_GraphicsStart(), 0);
         ASSERT_EQ(INP_Start(), 0);
         ASSERT_EQ(GUI_FormStart(), 0);
         HostEvent ev;
@@ -46,6 +48,7 @@ protected:
         g_react = nullptr;
         GUI_FormStop();
         INP_Stop();
+        GFX_GraphicsStop();
         GFX_WindowStop();
         MEM_Stop();
         HOST_SetFakeClock(false, 0, 0);

@@ -58,14 +58,17 @@ uint32_t Custom(const Control* c, uint32_t fallback) {
     return (c->word & 0x80000000u) ? (c->word & 0xFFFFFF) : fallback;
 }
 
-void DrawLabelText(Surface* s, Control* c, const Rect& r, uint32_t color, int32_t back, bool centre) {
+// Label text; `back` is the colour behind it (for the mnemonic's underline);
+// the text is drawn transparently when `transparent` is set.
+void DrawLabelText(Surface* s, Control* c, const Rect& r, uint32_t color, int32_t back, bool centre,
+                   bool transparent = false) {
     const char* text = CTL_GetItemText(c, 0);
     int32_t len = int32_t(std::strlen(text));
     int16_t lh = CtlLineHeight(c->font);
     int16_t w = CtlTextWidth(c->font, text, len);
     int16_t x = centre ? int16_t(r.x + (r.w - w) / 2) : r.x;
     int16_t y = int16_t(r.y + (r.h - lh) / 2);
-    CtlDrawText(s, c->font, x, y, text, len, color, back);
+    CtlDrawText(s, c->font, x, y, text, len, color, transparent ? -1 : back);
     if (c->mnemonicPos >= 0 && c->mnemonicPos < len) {
         int16_t mx = int16_t(x + CtlTextWidth(c->font, text, c->mnemonicPos));
         int16_t mw = CtlTextWidth(c->font, text + c->mnemonicPos, 1);
@@ -103,7 +106,8 @@ void DrawButton(Surface* s, Control* c, const Colors& k) {
     } else {
         CtlFillRound(s, nullptr, b.x, b.y, b.w, b.h, 3, int32_t(fill), 0);
     }
-    DrawLabelText(s, c, b, text, int32_t(fill), true);
+    // Over the gradient the label is drawn transparently.
+    DrawLabelText(s, c, b, text, int32_t(fill), true, framed && k.depth >= 4);
 }
 
 void DrawPush(Surface* s, Control* c, const Colors& k) {

@@ -1,22 +1,44 @@
-// Text measuring and drawing for controls, and the click sound.
-// STAND-IN: fixed-width measures and no glyphs until the text engine
-// (vrax/text) is on main; replace with FNT_LineHeight, the text width and
-// TXT_DrawText.
+// Text measuring and drawing for controls through the text engine, rounded
+// shapes, and the click sound.
+#include <algorithm>
+
 #include "vrax/controls/ctl_internal.h"
 #include "vrax/forms/runtime.h"
 #include "vrax/graphics/graphics.h"
+#include "vrax/text/text.h"
+
+namespace {
+
+DrawState StateFor(int16_t font) {
+    DrawState st{};
+    GFX_DrawStateInit(&st);
+    GFX_SetFontId(&st, uint32_t(font));
+    return st;
+}
+
+}  // namespace
 
 int16_t CtlLineHeight(int16_t font) {
-    int16_t s = CtlScale();
-    int16_t base = (font == 2 || font == 7) ? 14 : 11;
-    return int16_t(base * s / 256);
+    int16_t h = FNT_LineHeight(uint32_t(font));
+    return h > 0 ? h : int16_t(11 * CtlScale() / 256);
 }
 
-int16_t CtlTextWidth(int16_t font, const char*, int32_t length) {
-    return int16_t(length * CtlLineHeight(font) / 2);
+int16_t CtlTextWidth(int16_t font, const char* text, int32_t length) {
+    // A length of 0 asks the text engine for the whole text, so it is answered here.
+    if (!text || length <= 0) return 0;
+    DrawState st = StateFor(font);
+    return TXT_GetWidth(&st, text, int16_t(std::min<int32_t>(length, 32767)));
 }
 
-void CtlDrawText(Surface*, int16_t, int16_t, int16_t, const char*, int32_t, uint32_t, int32_t) {}
+void CtlDrawText(Surface* s, int16_t font, int16_t x, int16_t y, const char* text, int32_t length, uint32_t color,
+                 int32_t back) {
+    if (!s || !text || length <= 0) return;
+    DrawState st = StateFor(font);
+    GFX_SetForeColor(&st, color);
+    if (back >= 0) GFX_SetBackColor(&st, Color(back));
+    else GFX_SetTextFlags(&st, GFX_GetTextFlags(&st) | txtflag::transparent);
+    TXT_DrawText(s, &st, text, int16_t(std::min<int32_t>(length, 32767)), x, y);
+}
 
 void CtlClick(const Form* form, const Control* c) {
     if ((form && form->muted) || (c && (c->flags & ctlflag::silent))) return;
@@ -28,15 +50,15 @@ int16_t CtlScale() {
     return g && g->scale > 0 ? g->scale : 512;
 }
 
-// STAND-IN until the rounded shapes and sounds of the graphics module are on
-// main: square corners and silence. Replace with GFX_FillRoundRect,
-// GFX_FrameRoundRect and SND_Play.
-Err CtlFillRound(Surface* s, const DrawState* st, int16_t x, int16_t y, int16_t w, int16_t h, int16_t,
-                 int32_t color, uint32_t) {
-    return GFX_FillRect(s, st, x, y, w, h, color, 0);
+Err CtlFillRound(Surface* s, const DrawState* st, int16_t x, int16_t y, int16_t w, int16_t h, int16_t radius,
+                 int32_t color, uint32_t options) {
+    return GFX_FillRoundRect(s, st, x, y, w, h, radius, color, options);
 }
-Err CtlFrameRound(Surface* s, const DrawState* st, int16_t x, int16_t y, int16_t w, int16_t h, int16_t,
-                  int32_t color, uint32_t) {
-    return GFX_FrameRect(s, st, x, y, w, h, color);
+Err CtlFrameRound(Surface* s, const DrawState* st, int16_t x, int16_t y, int16_t w, int16_t h, int16_t radius,
+                  int32_t color, uint32_t options) {
+    return GFX_FrameRoundRect(s, st, x, y, w, h, radius, color, options);
 }
+
+// STAND-IN until the sound routines of the graphics module are on main:
+// silence. Replace with SND_Play.
 void CtlSound(int16_t, uint32_t) {}
