@@ -21,38 +21,32 @@ uint32_t Sink(const uint8_t* px, int32_t, int32_t, int32_t count, int32_t, int32
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 1 << 20) return 0;
-    if (MEM_Start() != 0) return 0;
-    if (FIO_Start() == 0) {
-        FileRec* f = nullptr;
-        if (FIO_Open(&f, VOL_RamDisk, "", "fuzz.bmp", FIO_ModeWrite) == 0) {
-            FIO_Write(f, data, int32_t(size));
-            FIO_Close(&f);
-            BmpImage* img = nullptr;
-            if (IMG_BmpOpen(&img, VOL_RamDisk, "", "fuzz.bmp", 0) == 0) {
-                int32_t w = 0, h = 0;
-                uint32_t table[256];
-                IMG_BmpInfo(img, nullptr, nullptr, 0, &w, &h, nullptr, nullptr, nullptr, table);
-                uint32_t sum = 0;
-                IMG_BmpDecode(img, nullptr, Sink, &sum, 0, 37);
-                IMG_BmpClose(&img);
-            }
+    // The modules are started once and live for the whole run.
+    static const bool started = MEM_Start() == 0 && FIO_Start() == 0 && GFX_WindowStart() == 0;
+    if (!started) return 0;
+    FileRec* f = nullptr;
+    if (FIO_Open(&f, VOL_RamDisk, "", "fuzz.bmp", FIO_ModeWrite) == 0) {
+        FIO_Write(f, data, int32_t(size));
+        FIO_Close(&f);
+        BmpImage* img = nullptr;
+        if (IMG_BmpOpen(&img, VOL_RamDisk, "", "fuzz.bmp", 0) == 0) {
+            int32_t w = 0, h = 0;
+            uint32_t table[256];
+            IMG_BmpInfo(img, nullptr, nullptr, 0, &w, &h, nullptr, nullptr, nullptr, table);
+            uint32_t sum = 0;
+            IMG_BmpDecode(img, nullptr, Sink, &sum, 0, 37);
+            IMG_BmpClose(&img);
         }
-        FIO_Stop();
     }
-    if (GFX_WindowStart() == 0) {
-        Surface* s = nullptr;
-        for (int16_t depth : {1, 8, 16}) {
-            if (GFX_SurfaceCreate(&s, 40, 30, depth, 256, false, 0) != 0) continue;
-            uint16_t bw, bh;
-            uint32_t mask = 0;
-            GFX_BitmapInfoData(data, uint32_t(size), &bw, &bh, &mask);
-            GFX_DrawBitmapData(s, data, uint32_t(size), 3, -2, 0);
-            GFX_DrawBitmapData(s, data, uint32_t(size), 20, 15,
-                               GFX_BitmapScaled | GFX_BitmapCentreX | GFX_BitmapCentreY);
-            GFX_SurfaceDestroy(&s);
-        }
-        GFX_WindowStop();
+    Surface* s = nullptr;
+    for (int16_t depth : {1, 8, 16}) {
+        if (GFX_SurfaceCreate(&s, 40, 30, depth, 256, false, 0) != 0) continue;
+        uint16_t bw, bh;
+        uint32_t mask = 0;
+        GFX_BitmapInfoData(data, uint32_t(size), &bw, &bh, &mask);
+        GFX_DrawBitmapData(s, data, uint32_t(size), 3, -2, 0);
+        GFX_DrawBitmapData(s, data, uint32_t(size), 20, 15, GFX_BitmapScaled | GFX_BitmapCentreX | GFX_BitmapCentreY);
+        GFX_SurfaceDestroy(&s);
     }
-    MEM_Stop();
     return 0;
 }
