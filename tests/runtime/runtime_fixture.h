@@ -3,12 +3,16 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <string>
 #include <initializer_list>
 #include <vector>
 
 #include "host/host.h"
 #include "vrax/controls/ctl_internal.h"
+#include "vrax/files/fileio.h"
 #include "vrax/forms/runtime.h"
 #include "vrax/graphics/graphics.h"
 #include "vrax/input/input.h"
@@ -32,10 +36,18 @@ inline int16_t RecordingHandler(Tag, Form* f, intptr_t, uint32_t* result, int16_
 class RuntimeTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The file layer (which opens the resource archive) on a temporary
+        // Documents folder.
+        char tmpl[] = "/tmp/brisquel_runtime_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        base_ = tmpl;
+        std::filesystem::create_directories(base_ + "/Desk");
+        HOST_SetUserFolders((base_ + "/Docs").c_str(), (base_ + "/Desk").c_str());
         HOST_SetFakeClock(true, 0, 100000);
         g_seen.clear();
         g_react = nullptr;
         ASSERT_EQ(MEM_Start(), 0);
+        ASSERT_EQ(FIO_Start(), 0);
         ASSERT_EQ(GFX_WindowStart(), 0);
         ASSERT_EQ(GFX_GraphicsStart(), 0);
         ASSERT_EQ(INP_Start(), 0);
@@ -50,8 +62,12 @@ protected:
         INP_Stop();
         GFX_GraphicsStop();
         GFX_WindowStop();
+        FIO_Stop();
         MEM_Stop();
         HOST_SetFakeClock(false, 0, 0);
+        HOST_SetUserFolders(nullptr, nullptr);
+        std::error_code ec;
+        std::filesystem::remove_all(base_, ec);
     }
 
     // A form on the form stack; bounds in window coordinates.
@@ -152,6 +168,8 @@ protected:
             if (s.event == formevt::select) tags.push_back(s.a[0]);
         return tags;
     }
+
+    std::string base_;
 
 private:
     int count_ = 0;
