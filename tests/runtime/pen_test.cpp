@@ -159,3 +159,29 @@ TEST_F(RuntimeTest, DragBarPagesAndDrags) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RuntimeTest, TapsClickUnlessSilentAndAlertsPlayTheirSound) {
+    Form* f = NewForm(TAG("test"), {0, 0, 400, 300});
+    Add(f, ctlkind::butn, TAG("loud"), {10, 40, 60, 24}, {"Loud"});
+    Add(f, ctlkind::hots, TAG("quie"), {100, 40, 60, 24}, {}, ctlflag::silent);
+    Ready(f);
+    HOST_HeadlessClearLogs();
+    Tap(120, 50);
+    Run(f);
+    EXPECT_TRUE(HOST_HeadlessSounds().empty());
+    Again(f);
+    Tap(20, 50);
+    Run(f);
+    EXPECT_EQ(HOST_HeadlessSounds().size(), 1u);
+    // An error alert plays the hand sound when it starts running.
+    Again(f);
+    HOST_HeadlessClearLogs();
+    f->flags |= formflag::alertError;
+    Run(f);
+    ASSERT_EQ(HOST_HeadlessSounds().size(), 1u);
+    EXPECT_EQ(HOST_HeadlessSounds()[0], "beep 2");
+}
+
+}  // namespace

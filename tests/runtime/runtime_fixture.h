@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "host/headless/headless.h"
 #include "host/host.h"
 #include "vrax/controls/ctl_internal.h"
 #include "vrax/files/fileio.h"

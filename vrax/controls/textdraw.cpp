@@ -59,6 +59,4 @@ Err CtlFrameRound(Surface* s, const DrawState* st, int16_t x, int16_t y, int16_t
     return GFX_FrameRoundRect(s, st, x, y, w, h, radius, color, options);
 }
 
-// STAND-IN until the sound routines of the graphics module are on main:
-// silence. Replace with SND_Play.
-void CtlSound(int16_t, uint32_t) {}
+void CtlSound(int16_t sound, uint32_t reserved) { SND_Play(sound, reserved); }
