@@ -222,9 +222,13 @@ struct Chart {
         a = Div(a, range);
         return std::clamp(Rounded(a), -kPixelLimit, kPixelLimit);
     }
-    int XAt(const Decimal& v) const { return plot.x + Scale(v, x0, rangeX, plot.w); }
+    // Every value lies within its axis; where arithmetic on extreme values
+    // lost digits, positions are still kept on the plot.
+    int XAt(const Decimal& v) const {
+        return std::clamp(plot.x + Scale(v, x0, rangeX, plot.w), int(plot.x), std::max(Right() - 1, int(plot.x)));
+    }
     int YAt(const Decimal& v) const {
-        return std::clamp(Bottom() - Scale(v, y0, rangeY, plot.h), -kPixelLimit, kPixelLimit);
+        return std::clamp(Bottom() - Scale(v, y0, rangeY, plot.h), int(plot.y), Bottom());
     }
 
     int PointCount(int i) const {
@@ -585,24 +589,27 @@ void Chart::DrawBars() {
     char t[kMaxLabel + 1];
     for (int p = 0; p < n; ++p) {
         int groupLeft = plot.x + margin / 2 + (barGap * (nY - 1) + w * nY + groupGap) * p;
+        if (groupLeft >= Right()) break;  // more points than the plot has room for
         for (int sIdx = 0; sIdx < nY; ++sIdx) {
             if (p >= ys[sIdx].count) continue;
             int left = groupLeft + (w + barGap) * sIdx;
+            int bw = std::min(w, Right() - left);
+            if (bw <= 0) break;
             Decimal v = ReadNumber(ys[sIdx], p);
             int top = YAt(v);
             if (((flags & chtflag::floatBars) && IsZero(v)) || (!IsNeg(y0) && Less(v, base))) top = baseY;
             int y = std::min(top, baseY), h = std::abs(baseY - top);
             Color c = colors[(nY == 1 ? p : sIdx) % kMaxSeries];
-            if (!Event(chtevent::bar, sIdx, p, {left, y, w, h, intptr_t(c)})) Fill(left, y, w, h, c);
+            if (!Event(chtevent::bar, sIdx, p, {left, y, bw, h, intptr_t(c)})) Fill(left, y, bw, h, c);
             if (nY > 1) {
                 if (h > fL) {
                     char letter[2] = {char('a' + sIdx), 0};
-                    TextEvent(chtevent::letter, sIdx, p, letter, left + w / 2, y, letterFont, labelColor, plotColor,
+                    TextEvent(chtevent::letter, sIdx, p, letter, left + bw / 2, y, letterFont, labelColor, plotColor,
                               txtflag::centre | txtflag::transparent);
                 }
                 if (sIdx > 0 && h > 2 &&
-                    !Event(chtevent::barTopLine, sIdx, p, {left, y + 1, left + w - 1, y + 1, intptr_t(plotColor)}))
-                    Line(left, y + 1, left + w - 1, y + 1, plotColor);
+                    !Event(chtevent::barTopLine, sIdx, p, {left, y + 1, left + bw - 1, y + 1, intptr_t(plotColor)}))
+                    Line(left, y + 1, left + bw - 1, y + 1, plotColor);
             }
         }
         int centre = groupLeft + (w * nY + barGap * (nY - 1)) / 2;
