@@ -15,6 +15,7 @@
 #include "vrax/graphics/picture.h"
 #include "vrax/support/memory.h"
 #include "vrax/support/modules.h"
+#include "vrax/text/text.h"
 
 namespace {
 
@@ -198,14 +199,57 @@ TEST_F(PictureTest, BackdropFile) {
     EXPECT_EQ(GFX_WriteBackdrop(0, "!", "none.bmp", 0, "!", "base", 16), gfxerr::failed);
 }
 
+TEST_F(PictureTest, ResourcesOfTheArchive) {
+    // The window title comes from the string NAME.
+    EXPECT_EQ(HOST_HeadlessTitle(), "Brisquel");
+    int iw = 0, ih = 0;
+    EXPECT_TRUE(HOST_HeadlessIconSize(&iw, &ih));
+    // The framework's check box: a 12 x 12 frame, black at its corners.
+    uint16_t w = 0, h = 0;
+    uint32_t mask = 0;
+    ASSERT_EQ(GFX_BitmapInfo(TAG("cbx0"), &w, &h, &mask, nullptr), 0);
+    EXPECT_EQ(w, 12);
+    EXPECT_EQ(h, 12);
+    EXPECT_EQ(mask & 0x8Bu, 0x8Bu);
+    Surface* win = nullptr;
+    ASSERT_EQ(GFX_SurfaceOfWindow(&win), 0);
+    GFX_FillRect(win, nullptr, 0, 0, 100, 100, 0xFFFFFF, 0);
+    ASSERT_EQ(GFX_DrawBitmap(win, nullptr, 10010, 10, 10, 0), 0);
+    EXPECT_EQ(GFX_GetPixelColor(win, 10, 10), 0u);
+    EXPECT_EQ(GFX_GetPixelColor(win, 21, 21), 0u);
+    EXPECT_EQ(GFX_GetPixelColor(win, 22, 22), 0xFFFFFFu);
+    EXPECT_EQ(GFX_GetPixelColor(win, 15, 15), 0xFFFFFFu);
+    // At the framework scale the double-density entry covers 24 x 24.
+    ASSERT_EQ(GFX_DrawBitmap(win, nullptr, TAG("cbx0"), 40, 10, GFX_BitmapScaled), 0);
+    EXPECT_EQ(GFX_GetPixelColor(win, 63, 33), 0u);
+    EXPECT_EQ(GFX_GetPixelColor(win, 64, 34), 0xFFFFFFu);
+    EXPECT_EQ(GFX_DrawBitmap(win, nullptr, TAG("zzzz"), 0, 0, 0), gfxerr::failed);
+    GFX_SurfaceDestroy(&win);
+    // Inline bitmaps in text count their width (12: doubled would not fit the 22-pixel line).
+    ASSERT_EQ(GFX_GraphicsStart(), 0);
+    int a = TXT_GetWidth(nullptr, "a", 0), b = TXT_GetWidth(nullptr, "b", 0);
+    EXPECT_EQ(TXT_GetWidth(nullptr, "a<bm=cbx1>b", 0, 6, 0x80000), a + 12 + b);
+    EXPECT_EQ(TXT_GetWidth(nullptr, "<BM=cbx1>", 0, 6, 0x80000), 12);
+    EXPECT_GT(TXT_GetWidth(nullptr, "a<bm=cbx1>b", 0), a + 12 + b);  // without the flag it is text
+    GFX_GraphicsStop();
+}
+
 TEST_F(PictureTest, SoundsByNumber) {
     HOST_HeadlessClearLogs();
     for (int16_t n : {5, -1}) EXPECT_EQ(SND_Play(n, 0), 0);
     EXPECT_TRUE(HOST_HeadlessSounds().empty());
     for (int16_t n : {0, 1, 2, 3, 4}) EXPECT_EQ(SND_Play(n, 0), 0);
-    // Without the WAVE resources the click and the alarm fall back to beeps.
-    EXPECT_EQ(HOST_HeadlessSounds(),
-              (std::vector<std::string>{"beep 0", "beep 1", "beep 2", "beep 3", "beep 4"}));
+    // The click is WAVE 10000 once, the alarm WAVE 10001 three times; the others are beeps.
+    const auto& log = HOST_HeadlessSounds();
+    ASSERT_EQ(log.size(), 7u);
+    EXPECT_EQ(log[0].substr(0, 5), "wave ");
+    EXPECT_EQ(log[1], "beep 1");
+    EXPECT_EQ(log[2], "beep 2");
+    EXPECT_EQ(log[3].substr(0, 5), "wave ");
+    EXPECT_NE(log[3], log[0]);
+    EXPECT_EQ(log[4], log[3]);
+    EXPECT_EQ(log[5], log[3]);
+    EXPECT_EQ(log[6], "beep 4");
 }
 
 }  // namespace

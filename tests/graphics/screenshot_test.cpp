@@ -5,6 +5,8 @@
 
 #include "bmap_builder.h"
 #include "gfx_fixture.h"
+#include "host/host.h"
+#include "vrax/files/fileio.h"
 #include "vrax/support/tick.h"
 #include "vrax/text/text.h"
 
@@ -13,15 +15,26 @@ namespace {
 class SheetTest : public GfxTest {
 protected:
     void SetUp() override {
+        char tmpl[] = "/tmp/brisquel_sheet_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        base_ = tmpl;
+        std::filesystem::create_directories(base_ + "/Desk");
+        HOST_SetUserFolders(base_.c_str(), (base_ + "/Desk").c_str());
         GfxTest::SetUp();
         ASSERT_EQ(TICK_Start(), 0);
+        ASSERT_EQ(FIO_Start(), 0);  // opens the resource archive
         ASSERT_EQ(GFX_GraphicsStart(), 0);
     }
     void TearDown() override {
         GFX_GraphicsStop();
+        FIO_Stop();
         TICK_Stop();
         GfxTest::TearDown();
+        HOST_SetUserFolders(nullptr, nullptr);
+        std::error_code ec;
+        std::filesystem::remove_all(base_, ec);
     }
+    std::string base_;
 };
 
 // A 16 x 16 face in 8-bit colours, with its 1-bit twin.
@@ -93,6 +106,15 @@ TEST_F(SheetTest, WritesTheSampleSheet) {
     GFX_FillRectEx(win, nullptr, 650, int16_t(y), 60, 30, 0x6A1B9A, 0xFFFFFF, checker, 0);
     GFX_DrawGreyLine(win, nullptr, 720, int16_t(y), 790, int16_t(y + 30), 0);
     y += 50;
+    // The framework's own bitmaps, and bitmaps inside text.
+    const char* tags[] = {"cbx0", "cbx1", "aInf", "aCnf", "aWrn", "aErr"};
+    x = 330;
+    for (const char* t : tags) {
+        GFX_DrawBitmap(win, nullptr, MakeTag(t[0], t[1], t[2], t[3]), int16_t(x), int16_t(y), GFX_BitmapScaled);
+        x += 40;
+    }
+    TXT_DrawText(win, &st, "Inline <bm=cbx1> and <bm=aInf> bitmaps", 0, 330, int16_t(y + 45), 6,
+                 txtflag::inlineBitmaps);
     // A bar chart on an 8-bit off-screen surface copied to the window.
     Surface* off = nullptr;
     ASSERT_EQ(GFX_SurfaceCreate(&off, 300, 80, 8, 256, false, 0), 0);

@@ -32,12 +32,15 @@ void CloseFonts(GraphicsGlobals* g) {
     }
 }
 
+}  // namespace
+
 bool IsBitmapPrefix(const RunCtx& c, const char* t, int n) {
     if (!(c.st->textFlags & txtflag::inlineBitmaps) || n < 9) return false;
     return t[0] == '<' && (t[1] | 0x20) == 'b' && (t[2] | 0x20) == 'm' && t[3] == '=' && t[4] && t[5] && t[6] &&
            t[7] && t[8] == '>';
 }
 
+namespace {
 Tag BitmapTag(const char* t) { return MakeTag(t[4], t[5], t[6], t[7]); }
 
 // Width and height an inline bitmap takes: doubled when that still fits the line.

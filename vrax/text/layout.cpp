@@ -118,8 +118,11 @@ void FillLine(const RunCtx& c, const char* t, int len, int start, int W, bool wr
         if (W > 0 && (ch == '\r' || ch == '\n' || ch == 0)) break;
         int runEnd = i;
         while (runEnd < end && (symbol || t[runEnd] != '\t') &&
-               (W <= 0 || (t[runEnd] != '\r' && t[runEnd] != '\n' && t[runEnd] != 0)))
+               (W <= 0 || (t[runEnd] != '\r' && t[runEnd] != '\n' && t[runEnd] != 0))) {
+            // An inline bitmap starts a run of its own.
+            if (runEnd > i && t[runEnd] == '<' && IsBitmapPrefix(c, t + runEnd, end - runEnd)) break;
             ++runEnd;
+        }
         int n = runEnd - i, w = 0;
         if (W > 0) {
             n = RunFit(c, t + i, runEnd - i, std::max(0, W - p), &w);

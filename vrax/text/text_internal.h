@@ -47,6 +47,8 @@ struct RunCtx {
 };
 
 int CharWidth(const RunCtx& c, uint8_t ch);
+// Whether the text begins with an inline bitmap ("<bm=" tag ">") that the flags let through.
+bool IsBitmapPrefix(const RunCtx& c, const char* t, int n);
 // Width of a run (no tabs) with its inline-bitmap or connector prefix.
 int RunWidth(const RunCtx& c, const char* t, int n);
 // Characters of a run that fit in width (stops at NUL, CR, LF); their width.
