@@ -315,3 +315,39 @@ TEST_F(RuntimeTest, PopupTriggerTakesTheChosenItem) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FieldTest, AltAloneAsksForTheMenuAltWithArrowStepsWords) {
+    MakeField("one two");
+    Caret(0);
+    HostEvent e;
+    e.kind = HostEventKind::KeyDown;
+    e.key = 0x12;
+    HOST_PostEvent(e);
+    Key(kRight);
+    e.kind = HostEventKind::KeyUp;
+    HOST_PostEvent(e);
+    for (int i = 0; i < 4; ++i) GUI_FormDispatch(0);
+    EXPECT_EQ(INP_QueueCount(), 1);  // the arrow only
+    uint32_t key = 0;
+    ASSERT_EQ(INP_GetKey(&key, nullptr, nullptr, 0, INP_NoMap), 0);
+    EXPECT_EQ(key, TAG("MVRT"));
+    // Alt pressed and released alone.
+    e.kind = HostEventKind::KeyDown;
+    HOST_PostEvent(e);
+    e.kind = HostEventKind::KeyUp;
+    HOST_PostEvent(e);
+    GUI_FormDispatch(0);
+    GUI_FormDispatch(0);
+    ASSERT_EQ(INP_GetKey(&key, nullptr, nullptr, 0, INP_NoMap), 0);
+    EXPECT_EQ(key, TAG("MENU"));
+    // Held Alt makes the arrow a word step.
+    HOST_PostEvent(HostEvent{HostEventKind::KeyDown, 0x12});
+    Key(kRight);
+    HOST_PostEvent(HostEvent{HostEventKind::KeyUp, 0x12});
+    Run(f);
+    EXPECT_EQ(fld->edit->selStart, 4);
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "host/host.h"
 #include "vrax/controls/ctl_internal.h"
 #include "vrax/forms/runtime.h"
 #include "vrax/input/input.h"
@@ -27,6 +28,7 @@ uint32_t HeldKeys() {
     uint32_t held = 0;
     if (g->shiftBits || g->capsHeld) held |= inpkey::shift;
     if (g->controlBits) held |= inpkey::control;
+    if (HOST_KeyIsDown(0x12) || HOST_KeyIsDown(0xA4) || HOST_KeyIsDown(0xA5)) held |= inpkey::alt;
     return held;
 }
 

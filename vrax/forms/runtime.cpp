@@ -515,6 +515,14 @@ void KeyDown(FormRunGlobals* g, const HostEvent& ev) {
     bool shift = g->shiftBits || (ev.mods & HOST_ModShift);
     bool control = g->controlBits || (ev.mods & HOST_ModCtrl);
     if (vk >= 0x25 && vk <= 0x28 && g->capsHeld) g->capsUsed = 1;
+    // Alt alone opens the menu when it is released; with another key (Alt and
+    // an arrow step by words in a field) it is a modifier.
+    bool alt = vk == 0x12 || vk == 0xA4 || vk == 0xA5;
+    if (alt) {
+        if (!ev.repeat) g->altAlone = 1;
+        return;
+    }
+    g->altAlone = 0;
     if (IsNavKey(vk)) {
         EVT_PostKey(vk, 0, 0, INP_KindVirtual);
     } else if (vk == 0x09 && shift) {
@@ -535,6 +543,10 @@ void KeyUp(FormRunGlobals* g, const HostEvent& ev) {
     if (vk == 0xA2) g->controlBits &= ~1;
     if (vk == 0xA3) g->controlBits &= ~2;
     if (vk == 0x14) g->capsHeld = g->capsUsed = 0;
+    if ((vk == 0x12 || vk == 0xA4 || vk == 0xA5) && g->altAlone) {
+        g->altAlone = 0;
+        EVT_PostKey(vk == 0x12 ? 0xA4 : vk, 0, 0, INP_KindVirtual);
+    }
 }
 
 void Character(FormRunGlobals* g, const HostEvent& ev) {

@@ -53,6 +53,7 @@ struct FormRunGlobals {
     uint32_t caretSecond;
     uint16_t shiftBits, controlBits;  // left (1) and right (2) keys held
     uint8_t capsUsed, capsHeld;
+    uint8_t altAlone;          // Alt is down and no other key was pressed with it
     uint8_t keyTrace;
     int16_t heldKeys;
     uint8_t tracking;          // a control follows the pen
