@@ -1,0 +1,12 @@
+// Filling and saving the food category lists of a form.
+#pragma once
+#include "vrax/support/types.h"
+
+struct Form;
+
+// Fills the parallel list controls `nameList` and `codeList` with the
+// category rows (see FoodCatsRows); rows left from a longer fill are removed.
+void FoodCatsFillLists(Form* form, Tag nameList, Tag codeList, bool withCounts, bool nonEmptyOnly);
+// Renames every category of the code list `ctid` with the text of the same
+// row of the name list `cate` (at most 79 characters).
+void FoodCatsSaveNames(Form* form);
