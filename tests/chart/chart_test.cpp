@@ -490,6 +490,29 @@ TEST_F(ChartTest, YLabelsCarryTheDecimalsOfTheStep) {
     EXPECT_EQ(plot.x, std::max(w + 4, TXT_GetWidth(&st, "2.05", 0) / 2 + 4));
 }
 
+TEST_F(ChartTest, CrowdedYLabelsKeepZeroAndEveryKthTick) {
+    // 0..1100 by 200 on a plot 66 pixels high: ticks 12 pixels apart, so every
+    // third tick is labelled, counted from the zero.
+    const int32_t v[2] = {0, 1000};
+    const Rect r{0, 0, 300, 102};
+    EventLog log;
+    Rect plot{};
+    ASSERT_EQ(CHT_Draw(surf, &r, chttype::bar, 0, chtopt::yLong, 2, v, chtopt::callback, RecordEvent,
+                       chtopt::context, &log, chtopt::outPlot, &plot),
+              0);
+    ASSERT_EQ(plot.h, 66);
+    auto ticks = log.Of(chtevent::yTick);
+    ASSERT_EQ(ticks.size(), 6u);
+    auto ink = [&](int row) {
+        for (int y = row - 2; y <= row + 2; ++y)
+            for (int x = 0; x < plot.x - 4; ++x)
+                if (At(x, y) != kArea) return true;
+        return false;
+    };
+    const bool labelled[6] = {true, false, false, true, false, false};  // 0 and 600
+    for (size_t k = 0; k < ticks.size(); ++k) EXPECT_EQ(ink(int(ticks[k].v[1])), labelled[k]) << k * 200;
+}
+
 // ---- failures and damaged input ---------------------------------------------
 
 TEST_F(ChartTest, RefusedCallsDrawNothing) {

@@ -530,12 +530,12 @@ void Chart::DrawXTicks() {
     }
 }
 
-// Narrowest exponent of a value: how round it is.
+// How good an anchor for the labels a tick is: zero first (its narrowest form
+// takes the whole target exponent), then the roundest, then even magnitudes.
 int RoundnessScore(const Decimal& v) {
-    if (IsZero(v)) return 8 * 2;
     Decimal n = v;
     DEC_Normalize(&n, 100, false);
-    return 8 * n.exponent + (n.magnitude % 2 == 0 ? 1 : 0);
+    return 8 * (2 * (IsZero(v) ? 1 : 0) + n.exponent) + (n.magnitude % 2 == 0 ? 1 : 0);
 }
 
 void Chart::DrawYTicks() {
