@@ -5,6 +5,7 @@
 
 #include "chart_fixture.h"
 #include "vrax/chart/chart_internal.h"
+#include "vrax/debug/debug.h"
 #include "vrax/support/dates.h"
 
 namespace {
@@ -511,6 +512,22 @@ TEST_F(ChartTest, CrowdedYLabelsKeepZeroAndEveryKthTick) {
     };
     const bool labelled[6] = {true, false, false, true, false, false};  // 0 and 600
     for (size_t k = 0; k < ticks.size(); ++k) EXPECT_EQ(ink(int(ticks[k].v[1])), labelled[k]) << k * 200;
+}
+
+TEST_F(ChartTest, ValuesAndRangesGoToTheDebugOutput) {
+    const int32_t x[2] = {1, 2}, y[2] = {3, 4};
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(CHT_Draw(surf, nullptr, chttype::line, 0, chtopt::xLong, 2, x, chtopt::yLong, 2, y), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");  // only while the debug level is raised
+    DBG_SetLevel(0x10000);
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(CHT_Draw(surf, nullptr, chttype::line, 0, chtopt::xLong, 2, x, chtopt::yLong, 2, y), 0);
+    ASSERT_EQ(CHT_Draw(surf, nullptr, chttype::stackedArea, 0, chtopt::xLong, 2, x, chtopt::yLong, 2, y), 0);
+    std::string out = testing::internal::GetCapturedStderr();
+    DBG_SetLevel(0);
+    for (const char* line : {"chart x [0,1] = 2 e+0\n", "chart y [0,0] = 3 e+0\n", "chart y [0,1,1] = 4 e+0\n",
+                             "CHART MINX: 1 e+0\n", "CHART MAXY: 41 e+-1\n", "CHART DIFFY: 12 e+-1\n"})
+        EXPECT_NE(out.find(line), std::string::npos) << line << "in\n" << out;
 }
 
 // ---- failures and damaged input ---------------------------------------------
