@@ -69,8 +69,10 @@ constexpr int16_t letter = 60, xLabel = 61;
 // The element callback. values holds the event's own words: usually x1, y1,
 // x2, y2 and a colour; x, y, width, height and a colour for rectangles (bars,
 // markers); for patterns x, y, width, height, foreground, background and the
-// 8-byte pattern; for texts the text, x, y and a tag list of text options (as
-// for TXT_DrawTextList). series and point are -1 for events of no point.
+// 8-byte pattern; for texts (events 60, 61) the text, then x and y as the
+// engine hands them to TXT_DrawTextList, then that call's tag list (font,
+// colours, alignment flags). series and point are -1 for events of no point.
+// The plot passed is the final plot rectangle (as reported by outPlot).
 // Returns non-zero when it has drawn the element itself.
 using ChartCallback = int32_t (*)(Surface* surface, const Rect* chart, void* context, const Rect* plot, int16_t event,
                                   int16_t series, int16_t point, Surface* target, intptr_t reserved,
