@@ -6,6 +6,7 @@
 #include "chart_fixture.h"
 #include "vrax/chart/chart_internal.h"
 #include "vrax/debug/debug.h"
+#include "vrax/resources/resources.h"
 #include "vrax/support/dates.h"
 
 namespace {
@@ -383,6 +384,28 @@ TEST_F(ChartTest, TitlesTakeRowsFromThePlot) {
     for (int x0 = 0; x0 < kW; ++x0)
         for (int y0 = 0; y0 < FNT_LineHeight(1); ++y0) ink |= At(x0, y0) == 0;
     EXPECT_TRUE(ink);
+}
+
+TEST_F(ChartTest, TitleFromAStringResource) {
+    ASSERT_EQ(RES_Open(), 0);
+    const int32_t v[3] = {4, 5, 6};
+    Rect byText{}, byTag{};
+    ASSERT_EQ(CHT_Draw(surf, nullptr, chttype::bar, 0, chtopt::yLong, 3, v, chtopt::title, "Brisquel",
+                       chtopt::outPlot, &byText),
+              0);
+    std::vector<Color> first;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < kW; ++x) first.push_back(At(x, y));
+    Clear();
+    ASSERT_EQ(CHT_Draw(surf, nullptr, chttype::bar, 0, chtopt::yLong, 3, v, chtopt::titleRes, TAG("NAME"),
+                       chtopt::outPlot, &byTag),
+              0);
+    RES_Close();
+    EXPECT_EQ(byTag, byText);
+    size_t k = 0, differ = 0;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < kW; ++x) differ += At(x, y) != first[k++];
+    EXPECT_EQ(differ, 0u);
 }
 
 TEST_F(ChartTest, ColoursFontsAndIgnoredOptions) {
