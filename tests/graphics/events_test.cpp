@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include "host/host.h"
+
+namespace {
+
+class HeadlessEvents : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(HOST_DisplayOpen("t", 320, 200)); }
+    void TearDown() override {
+        HOST_DisplayClose();
+        HOST_SetFakeClock(false, 0, 0);
+    }
+};
+
+TEST_F(HeadlessEvents, QueueOrderPaintMergingAndKeyState) {
+    HostEvent e;
+    e.kind = HostEventKind::KeyDown;
+    e.key = 0x41;
+    HOST_PostEvent(e);
+    HostEvent p;
+    p.kind = HostEventKind::Paint;
+    HOST_PostEvent(p);
+    HOST_PostEvent(p);  // merged with the one queued
+    e.kind = HostEventKind::KeyUp;
+    HOST_PostEvent(e);
+    HostEvent got;
+    ASSERT_TRUE(HOST_PollEvent(&got));
+    EXPECT_EQ(got.kind, HostEventKind::KeyDown);
+    EXPECT_TRUE(HOST_KeyIsDown(0x41));
+    ASSERT_TRUE(HOST_PollEvent(&got));
+    EXPECT_EQ(got.kind, HostEventKind::Paint);
+    ASSERT_TRUE(HOST_PollEvent(&got));
+    EXPECT_EQ(got.kind, HostEventKind::KeyUp);
+    EXPECT_FALSE(HOST_KeyIsDown(0x41));
+    EXPECT_FALSE(HOST_PollEvent(&got));
+}
+
+TEST_F(HeadlessEvents, TimersFollowTheTestClock) {
+    HOST_SetFakeClock(true, 0, 1000);
+    HOST_SetTimer(3, 100);
+    HostEvent got;
+    EXPECT_FALSE(HOST_WaitEvent(&got, 500));  // the headless host never sleeps
+    HOST_AdvanceFakeClock(100);
+    ASSERT_TRUE(HOST_PollEvent(&got));
+    EXPECT_EQ(got.kind, HostEventKind::Timer);
+    EXPECT_EQ(got.timerId, 3u);
+    EXPECT_FALSE(HOST_PollEvent(&got));
+    HOST_AdvanceFakeClock(350);  // late: fires once, not three times
+    EXPECT_TRUE(HOST_PollEvent(&got));
+    EXPECT_FALSE(HOST_PollEvent(&got));
+    HOST_KillTimer(3);
+    HOST_AdvanceFakeClock(1000);
+    EXPECT_FALSE(HOST_PollEvent(&got));
+}
+
+TEST_F(HeadlessEvents, ResizeKeepsPixelsAndReportsTheSize) {
+    int w = 0, h = 0, stride = 0;
+    uint32_t* px = HOST_DisplayPixels(&w, &h, &stride);
+    ASSERT_NE(px, nullptr);
+    px[5 * stride + 7] = 0x123456;
+    HOST_DisplayResize(400, 100);
+    px = HOST_DisplayPixels(&w, &h, &stride);
+    EXPECT_EQ(w, 400);
+    EXPECT_EQ(h, 100);
+    EXPECT_EQ(px[5 * stride + 7], 0x123456u);
+    EXPECT_EQ(px[5 * stride + 399], 0xFFFFFFu);  // new area is white
+    HostEvent got;
+    ASSERT_TRUE(HOST_PollEvent(&got));
+    EXPECT_EQ(got.kind, HostEventKind::Size);
+    EXPECT_EQ(got.x, 400);
+    EXPECT_EQ(got.y, 100);
+}
+
+TEST(Cp1252, MapsBothWays) {
+    EXPECT_EQ(HOST_Cp1252ToUnicode(0x80), 0x20ACu);
+    EXPECT_EQ(HOST_Cp1252ToUnicode(0x96), 0x2013u);
+    EXPECT_EQ(HOST_Cp1252ToUnicode(0xE9), 0xE9u);
+    EXPECT_EQ(HOST_UnicodeToCp1252(0x20AC), 0x80);
+    EXPECT_EQ(HOST_UnicodeToCp1252(0x41), 0x41);
+    EXPECT_EQ(HOST_UnicodeToCp1252(0x4E2D), -1);
+}
+
+}  // namespace
