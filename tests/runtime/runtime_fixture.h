@@ -71,6 +71,7 @@ protected:
         std::filesystem::remove_all(base_, ec);
     }
 
+protected:
     // A form on the form stack; bounds in window coordinates.
     Form* NewForm(Tag tag, Rect bounds, uint32_t flags = 0) {
         Form* f = nullptr;
@@ -106,6 +107,7 @@ protected:
     }
     void Ready(Form* f) { GUI_FormInitObjects(f); }
 
+public:
     // Scripted input (window coordinates).
     static void Post(HostEventKind kind, int x = 0, int y = 0, uint8_t button = 1) {
         HostEvent e;

@@ -260,6 +260,9 @@ void GUI_FormInitObjects(Form* f) {
                 c->checks = static_cast<int16_t*>(p);
         }
     }
+    // The default button is the initial navigation focus.
+    if (f->focus == FORM_None && f->defaultButton != FORM_None && f->defaultButton != 0)
+        f->focus = f->defaultButton;
     f->drawPending = 2;
     f->loaded = 1;
 }
