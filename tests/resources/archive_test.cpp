@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tests/resources/archive_builder.h"
+#include "vrax/files/fileio.h"
 #include "vrax/resources/resources.h"
 #include "vrax/support/memory.h"
 #include "vrax/support/modules.h"
@@ -14,12 +15,27 @@ namespace {
 
 using namespace testarc;
 
+// A started file layer (which opens this program's own archive) whose
+// Documents volume lies in a fresh temporary folder.
 class ArchiveTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_EQ(MEM_Start(), 0); }
+    void SetUp() override {
+        char tmpl[] = "/tmp/brisquel_res_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        base_ = tmpl;
+        std::filesystem::create_directories(base_ + "/Docs");
+        std::filesystem::create_directories(base_ + "/Desk");
+        HOST_SetUserFolders((base_ + "/Docs").c_str(), (base_ + "/Desk").c_str());
+        ASSERT_EQ(MEM_Start(), 0);
+        ASSERT_EQ(FIO_Start(), 0);
+    }
     void TearDown() override {
+        while (MOD_Get<void>(modid::files)) FIO_Stop();
         while (MOD_Get<void>(RES_ModuleId)) RES_Close();
         while (MOD_Get<void>(modid::memory)) MEM_Stop();
+        HOST_SetUserFolders(nullptr, nullptr);
+        std::error_code ec;
+        std::filesystem::remove_all(base_, ec);
     }
     void Open(const Bytes& archive) {
         path_ = WriteTemp(archive, "archive_test.bin");
@@ -35,6 +51,7 @@ protected:
         return s;
     }
     std::string path_;
+    std::string base_;
 };
 
 Bytes S(const char* s) { return Bytes(s, s + std::strlen(s)); }
@@ -185,16 +202,15 @@ TEST_F(ArchiveTest, CachedResourceIsNotReadAgain) {
 
 TEST_F(ArchiveTest, LooseFileFallbackWithoutArchive) {
     namespace fs = std::filesystem;
-    fs::path dir = fs::path(::testing::TempDir()) / (std::to_string(getpid()) + "_loose_res");
-    fs::create_directories(dir / "bin" / "bin.eng");
+    fs::path dir = fs::path(base_) / "Docs" / "work" / "bin" / "bin.eng";
+    fs::create_directories(dir);
     {
-        FILE* f = std::fopen((dir / "bin" / "bin.eng" / "FORM0015.bin").c_str(), "wb");
+        FILE* f = std::fopen((dir / "FORM0015.bin").c_str(), "wb");
         ASSERT_NE(f, nullptr);
         std::fputs("loose form", f);
         std::fclose(f);
     }
-    fs::path old = fs::current_path();
-    fs::current_path(dir);
+    ASSERT_EQ(VOL_SetCurrentDir(0, "work"), 0);
     Open(Bytes(40, 0));  // no archive
     EXPECT_FALSE(RES_HasArchive());
     void* h = nullptr;
@@ -205,12 +221,14 @@ TEST_F(ArchiveTest, LooseFileFallbackWithoutArchive) {
     RES_Release(&h);
     EXPECT_EQ(Get(T("FORM"), 22), "<none>");
     EXPECT_EQ(Get(T("FORM"), T("Main")), "<none>");
-    fs::current_path(old);
+    // Outside the current folder the file is not found.
+    ASSERT_EQ(VOL_SetCurrentDir(0, ""), 0);
+    EXPECT_EQ(Get(T("FORM"), 21), "<none>");
 }
 
 // The archive appended to this test program is the program's real one.
+// The file layer's start opened it.
 TEST_F(ArchiveTest, ProgramArchiveHasFrameworkAndApplicationResources) {
-    ASSERT_EQ(RES_Open(), 0);
     ASSERT_TRUE(RES_HasArchive());
     EXPECT_EQ(RES_TagToId(T("FORM"), T("Main")), 21u);
     EXPECT_EQ(RES_IdToTag(T("MBAR"), 22), T("Main"));

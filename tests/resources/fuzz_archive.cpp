@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+#include "host/host.h"
+#include "vrax/files/fileio.h"
 #include "vrax/resources/resources.h"
 #include "vrax/support/memory.h"
 
@@ -22,7 +24,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::fwrite(data, 1, size, f);
     std::fclose(f);
 
-    MEM_Start();
+    static const bool started = [] {
+        std::string docs = "/tmp/fuzz_archive_docs_" + std::to_string(getpid());
+        HOST_SetUserFolders(docs.c_str(), docs.c_str());
+        MEM_Start();
+        return FIO_Start() == 0;
+    }();
+    if (!started) return 0;
     RES_OpenFile(path.c_str());
     // Ask for every (type, id) that the directory might name, plus tags.
     for (size_t at = 0; at + 8 <= size; at += 16) {
@@ -41,6 +49,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         RES_GetString(buf, sizeof buf, id);
     }
     RES_Close();
-    MEM_Stop();
     return 0;
 }

@@ -1,43 +1,61 @@
 #include "vrax/resources/res_io.h"
 
 #include "host/host.h"
-
-// ---------------------------------------------------------------------------
-// STAND-IN (resources): the file layer (FIO_Open and friends), DBG_Print and
-// the system message box are not available yet. These private stand-ins keep
-// the archive working until they land and are then replaced by calls to the
-// real modules.
-#include <cstdio>
-#include <cstring>
+#include "vrax/files/fileio.h"
 
 ResFile::~ResFile() {
-    if (f_) std::fclose(static_cast<FILE*>(f_));
+    if (f_) {
+        auto* f = static_cast<FileRec*>(f_);
+        FIO_Close(&f);
+    }
 }
 
 bool ResFile::open(const char* path) {
-    f_ = std::fopen(path, "rb");
-    return f_ != nullptr;
+    char folder[FIO_PathSize + 1] = ":";
+    if (STR_CopyN(folder + 1, path, FIO_PathSize) < STR_Length(path)) return false;
+    FileRec* f = nullptr;
+    if (FIO_Open(&f, 0, folder, "", FIO_ModeRead) != 0) return false;
+    f_ = f;
+    return true;
 }
 
-bool ResFile::openLoose(const char* name) { return open(name); }
-
-int64_t ResFile::size() {
-    auto* f = static_cast<FILE*>(f_);
-    if (!f || std::fseek(f, 0, SEEK_END) != 0) return -1;
-    return std::ftell(f);
+bool ResFile::openLoose(const char* name) {
+    // The folder part of the name is resolved against the volume's current
+    // folder, so the file is found relative to it.
+    char folder[FIO_PathSize];
+    STR_CopyN(folder, name, sizeof folder);
+    char* slash = const_cast<char*>(STR_FindLastChar(folder, '/'));
+    const char* file = name;
+    if (slash) {
+        *slash = 0;
+        file = name + (slash - folder) + 1;
+    } else {
+        STR_Copy(folder, ".");
+    }
+    FileRec* f = nullptr;
+    if (FIO_Open(&f, 0, folder, file, FIO_ModeRead) != 0) return false;
+    f_ = f;
+    return true;
 }
+
+int64_t ResFile::size() { return f_ ? FIO_Size(static_cast<FileRec*>(f_)) : -1; }
 
 bool ResFile::readAt(int64_t offset, void* buffer, uint32_t count) {
-    auto* f = static_cast<FILE*>(f_);
-    if (!f || std::fseek(f, long(offset), SEEK_SET) != 0) return false;
-    return std::fread(buffer, 1, count, f) == count;
+    auto* f = static_cast<FileRec*>(f_);
+    if (!f || offset < 0 || offset > 0x7FFFFFFF || count > 0x7FFFFFFF) return false;
+    FIO_Seek(f, int32_t(offset), 0);
+    return FIO_Tell(f) == int32_t(offset) && FIO_Read(f, buffer, int32_t(count)) == int32_t(count);
 }
 
+// STAND-IN (resources): the debug output module (DBG_Print on `REPO`) is not
+// available yet; the line is dropped until it lands.
 void ResDebug(const char*) {}
 
-void ResShowStartError() {}
-// END OF STAND-IN
-// ---------------------------------------------------------------------------
+void ResShowStartError() {
+    HOST_MessageBox("Error",
+                    "Cannot read resource data.  Make sure the program is in main memory, not an external "
+                    "storage card.");
+}
 
 bool ResModulePath(char* buffer, int size) { return HOST_GetModulePath(buffer, size_t(size)); }
 
@@ -50,4 +68,3 @@ bool ResCopyPath(char* dest, int size, const char* src) {
     dest[i] = 0;
     return true;
 }
-

@@ -24,7 +24,7 @@ private:
 
 bool ResModulePath(char* buffer, int size);
 bool ResCopyPath(char* dest, int size, const char* src);
-// A line on the `REPO` debug channel.
-void ResDebug(const char* text);
 // "Cannot read resource data..." in a system message box.
 void ResShowStartError();
+// A line on the `REPO` debug channel.
+void ResDebug(const char* text);

@@ -61,8 +61,8 @@ void FreeAll(ResGlobals* g) {
     if (g->directory) {
         void* p = g->directory;
         MEM_Free(&p, 0);
-        g->directory = nullptr;
     }
+    g->directory = nullptr;
     g->dirBytes = 0;
     NODE_DestroyAll(&g->cache, false, 0);
     g->totalBytes = 0;
@@ -95,18 +95,15 @@ bool LoadDirectory(ResGlobals* g, const char* path) {
     return true;
 }
 
-Err OpenFrom(const char* path) {
+ResGlobals* Register() {
     if (ResGlobals* g = Globals()) {
         ++g->openCount;
-        return 0;
+        return g;
     }
     ResGlobals* g = nullptr;
-    if (MOD_Register(&g, RES_ModuleId) != 0) return errc::noMemory;
+    if (MOD_Register(&g, RES_ModuleId) != 0) return nullptr;
     NODE_ListInit(&g->cache);
-    g->totalBytes = 0;
-    if (!path || !ResCopyPath(g->path, sizeof g->path, path) || !LoadDirectory(g, g->path))
-        ResShowStartError();
-    return 0;
+    return g;
 }
 
 // Drops unused resources from the least recently used end until the total is
@@ -223,12 +220,21 @@ void ForEachTag(Fn fn) {
 }  // namespace
 
 Err RES_Open() {
-    char path[kPathMax];
-    if (!ResModulePath(path, sizeof path)) return OpenFrom(nullptr);
-    return OpenFrom(path);
+    ResGlobals* g = Register();
+    if (!g) return errc::noMemory;
+    if (g->openCount > 0) return 0;
+    if (!ResModulePath(g->path, sizeof g->path) || !LoadDirectory(g, g->path)) ResShowStartError();
+    return 0;
 }
 
-Err RES_OpenFile(const char* path) { return OpenFrom(path); }
+Err RES_OpenFile(const char* path) {
+    ResGlobals* g = Register();
+    if (!g) return errc::noMemory;
+    FreeAll(g);
+    g->path[0] = 0;
+    if (path && ResCopyPath(g->path, sizeof g->path, path)) LoadDirectory(g, g->path);
+    return 0;
+}
 
 void RES_Close() {
     ResGlobals* g = Globals();

@@ -30,12 +30,15 @@ constexpr uint32_t RES_CacheBudget = 65535;
 // Id of the tag table; it is always looked up by id.
 constexpr uint32_t RES_TagTableId = 1;
 
-// Opens the archive at the tail of the running program (called by the file
-// layer's start). Always 0 unless the globals cannot be registered (0xF204);
-// a missing or damaged archive leaves the system without resources. A second
-// call only counts; RES_Close undoes one call and the last one frees everything.
+// Opens the archive at the tail of the running program (the file layer's start
+// calls this; files are read through the file layer). Always 0 unless the
+// globals cannot be registered (0xF204); a program file that cannot be read
+// shows the "Cannot read resource data" message, and a missing or damaged
+// archive leaves the system without resources. A second call only counts;
+// RES_Close undoes one call and the last one frees everything.
 Err RES_Open();
-// As RES_Open, from another file (tests and tools).
+// Switches to the archive at the end of another file (tests and tools); counts
+// as an open. The file layer must be started: files are read through it.
 Err RES_OpenFile(const char* path);
 void RES_Close();
 // True while an archive directory is loaded.
