@@ -654,8 +654,10 @@ Err GUI_FormLoadV(Form** out, uint32_t v, uint32_t flags, Tag type, std::span<co
             if (o->kind != ctlkind::mess || o->textCount < 1 || !o->texts[0]) continue;
             const int16_t len = STR_VPrintf(nullptr, 0, o->texts[0], args);
             char* text = nullptr;
-            if (len < 0 || MEM_NEW(&text, uint32_t(len) + 1, 0) != 0) continue;
-            STR_VPrintf(text, len, o->texts[0], args);
+            // A %s is copied under the bound less one, so the bound is the
+            // length + 1; the formatter may write one byte past the bound.
+            if (len < 0 || len > 32765 || MEM_NEW(&text, uint32_t(len) + 2, 0) != 0) continue;
+            STR_VPrintf(text, int16_t(len + 1), o->texts[0], args);
             void* old = o->texts[0];
             MEM_Free(&old, 0);
             o->texts[0] = text;
