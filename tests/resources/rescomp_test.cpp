@@ -315,6 +315,7 @@ TEST_F(Compiler, BadSourcesAreRefused) {
         "form Main 21 { Text \"open }",                  // unterminated text
         "form Main 21 { LABL { }",                       // unterminated chunk
         "form Main 21 { 70000 }",                        // number too large for the stream
+        "form Main 21 { 24415 }",                        // 0x5F5F would read as "#___"
         "form Main 21 { } form Other 21 { }",            // the same id twice
         "frm Main 21 { }",                               // unknown statement
         "bitmap b 1 { palette \"#=000000\" \"##\" \"#\" }",  // ragged rows

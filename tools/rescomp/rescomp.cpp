@@ -363,6 +363,8 @@ private:
             case Tok::Open: fail(t, "a chunk needs a four-character name before {");
             case Tok::Number:
                 if (t.number > 0xFFFF) fail(t, "numbers in a tag stream are 0..65535");
+                // "#_" followed by '_' reads as the rounding operator "#___".
+                if ((t.number >> 8) == '_') fail(t, "numbers 0x5F00..0x5FFF read as the rounding operator");
                 out.push_back('#');
                 out.push_back('_');
                 Put16(out, t.number);
