@@ -391,7 +391,7 @@ Err GUI_KeepExpression(void** keep, const uint8_t* words, uint16_t length, const
                        uint16_t extraLength, const uint32_t defaultModes[4]) {
     const uint32_t total = uint32_t(length) + extraLength;
     void* p = nullptr;
-    if (Err e = MEM_NEW(&p, uint32_t(offsetof(LayoutKeep, words)) + total + 4, MEM_Clear)) return e;
+    if (Err e = MEM_NEW(&p, uint32_t(sizeof(LayoutKeep)) + total + 4, MEM_Clear)) return e;
     auto* k = static_cast<LayoutKeep*>(p);
     if (*keep) {
         auto* old = static_cast<LayoutKeep*>(*keep);
@@ -400,8 +400,9 @@ Err GUI_KeepExpression(void** keep, const uint8_t* words, uint16_t length, const
     } else if (defaultModes) {
         for (int i = 0; i < 4; ++i) k->modes[i] = defaultModes[i];
     }
-    for (uint16_t i = 0; i < length; ++i) k->words[i] = words[i];
-    for (uint16_t i = 0; i < extraLength; ++i) k->words[length + i] = extra[i];
+    uint8_t* out = k->words();
+    for (uint16_t i = 0; i < length; ++i) out[i] = words[i];
+    for (uint16_t i = 0; i < extraLength; ++i) out[length + i] = extra[i];
     k->length = uint16_t(total);
     GUI_FreeKeep(keep);
     *keep = k;
@@ -429,9 +430,9 @@ void GUI_EvalObject(Form* form, Control* c, const LayoutPrev& prev, int16_t spac
         return;
     }
     const Rect parent{0, 0, form->bounds.w, form->bounds.h};
-    const uint8_t* pos = k->words;
+    const uint8_t* pos = k->words();
     Rect b{};
-    bool hid = GUI_LayoutEval(form, &b.x, &b.y, &b.w, &b.h, k->modes, &pos, k->words + k->length, &parent,
+    bool hid = GUI_LayoutEval(form, &b.x, &b.y, &b.w, &b.h, k->modes, &pos, k->words() + k->length, &parent,
                               &prev.bounds, spacing, true);
     c->bounds = b;
     if (hid) {
@@ -463,9 +464,9 @@ void GUI_PlaceForm(Form* form, int16_t spacing, int16_t width, int16_t height) {
     if (k) {
         for (int i = 0; i < 4; ++i) modes[i] = k->modes[i];
         if (k->length) {
-            const uint8_t* pos = k->words;
+            const uint8_t* pos = k->words();
             uint32_t evaluated[4];
-            GUI_LayoutEval(form, &b.x, &b.y, &b.w, &b.h, evaluated, &pos, k->words + k->length, &parent, nullptr,
+            GUI_LayoutEval(form, &b.x, &b.y, &b.w, &b.h, evaluated, &pos, k->words() + k->length, &parent, nullptr,
                            spacing, true);
             for (int i = 0; i < 4; ++i) modes[i] = k->modes[i] = evaluated[i];
         }

@@ -21,8 +21,9 @@ constexpr uint32_t aStd = 0x80;    // size class 100
 struct LayoutKeep {
     uint32_t modes[4];
     uint8_t hidByLayout;   // the expression hid the object (flag 0x8 is ours)
-    uint16_t length;       // bytes of expression words
-    uint8_t words[4];      // big-endian words (the block is as long as needed)
+    uint16_t length;       // bytes of expression words, which follow the record
+    const uint8_t* words() const { return reinterpret_cast<const uint8_t*>(this + 1); }
+    uint8_t* words() { return reinterpret_cast<uint8_t*>(this + 1); }
 };
 
 // Evaluates the expression at *pos (big-endian words up to `end`); *pos ends at
