@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
 #include "app/core/appstrings.h"
+#include "host/host.h"
+#include "vrax/files/fileio.h"
 #include "vrax/resources/resources.h"
 #include "vrax/support/memory.h"
 #include "vrax/support/modules.h"
@@ -8,8 +15,13 @@
 namespace {
 
 TEST(AppStrings, ComeFromTheArchiveWithFallback) {
+    // The file layer's start opens the archive (files are read through it).
+    char tmpl[] = "/tmp/brisquel_appstrings_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string base = tmpl;
+    HOST_SetUserFolders(base.c_str(), base.c_str());
     ASSERT_EQ(MEM_Start(), 0);
-    ASSERT_EQ(RES_Open(), 0);
+    ASSERT_EQ(FIO_Start(), 0);
     ASSERT_TRUE(RES_HasArchive());
     struct Case { const char* tag; const char* text; };
     const Case cases[] = {{"$uLb", "lbs"}, {"$uKg", "Kg"}, {"$uIn", "in"}, {"$uCm", "cm"},
@@ -24,8 +36,11 @@ TEST(AppStrings, ComeFromTheArchiveWithFallback) {
     EXPECT_STREQ(out, "fallb");
     AppString(TAG("notn"), "x", out, sizeof out);
     EXPECT_STREQ(out, "No en");
-    RES_Close();
+    FIO_Stop();
     while (MOD_Get<void>(modid::memory)) MEM_Stop();
+    HOST_SetUserFolders(nullptr, nullptr);
+    std::error_code ec;
+    std::filesystem::remove_all(base, ec);
 }
 
 }  // namespace
