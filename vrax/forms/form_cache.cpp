@@ -54,8 +54,7 @@ void Put16(uint8_t* p, int16_t v) {
 }  // namespace
 
 void GUI_FormCacheName(char* name, int16_t size) {
-    FormGlobals* g = GUI_FormsGlobals();
-    STR_Printf(name, int16_t(size - 1), "Cached_Forms_Data_%t_%hd.dat", TAG("Brsq"), g ? g->textSize : 100);
+    STR_Printf(name, int16_t(size - 1), "Cached_Forms_Data_%t_%hd.dat", TAG("Brsq"), GUI_TextSize());
 }
 
 Err GUI_FormCacheFind(uint32_t ref, Tag type, uint32_t checksum, int16_t screenW, int16_t screenH,

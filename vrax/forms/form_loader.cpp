@@ -2,8 +2,11 @@
 
 #include <algorithm>
 
+#include "vrax/controls/controls.h"
 #include "vrax/forms/form_module.h"
 #include "vrax/forms/layout.h"
+#include "vrax/forms/runtime.h"
+#include "vrax/graphics/graphics.h"
 #include "vrax/resources/resources.h"
 #include "vrax/support/memory.h"
 
@@ -200,7 +203,10 @@ void ResetLayout(Control* o) {
 
 Control* NewObject(Form* f, Tag kind, uint16_t defaultId) {
     Node* n = nullptr;
-    if (NODE_New(&n, sizeof(Control), DestroyObject) != 0) return nullptr;
+    // Forms of the running form stack are torn down by the runtime, whose
+    // object destructor also frees what the controls added.
+    NodeDestroyFn destroy = GUI_FormRunGlobals() ? GUI_FormDestroyObject : DestroyObject;
+    if (NODE_New(&n, sizeof(Control), destroy) != 0) return nullptr;
     auto* o = reinterpret_cast<Control*>(n);
     NODE_Insert(&f->objects, n, false);
     ++f->objects.count;
@@ -422,11 +428,11 @@ int ColourIndex(Tag w) {
     }
 }
 
-// STAND-IN (resources): the controls module's CTL_UiColor defaults for the
-// seven form colours (indexes 0, 1, 4, 5, 3, 6 and 7), until it lands.
+// The seven form colours from the controls' colour table: indexes 0, 1, 4, 5,
+// 3, 6 and 7.
 void DefaultColours(Form* f) {
-    const uint32_t colours[fcCount] = {0xFFFFFF, 0x0050A0, 0xEEEEEE, 0x000000, 0x404040, 0x60A0CC, 0xFFFFFF};
-    for (int i = 0; i < fcCount; ++i) f->colors[i] = colours[i];
+    const int16_t index[fcCount] = {0, 1, 4, 5, 3, 6, 7};
+    for (int i = 0; i < fcCount; ++i) f->colors[i] = CTL_UiColor(nullptr, index[i]);
 }
 
 }  // namespace
@@ -612,12 +618,33 @@ Err GUI_FormLoadV(Form** out, uint32_t v, uint32_t flags, Tag type, std::span<co
     const uint32_t checksum = GUI_FormChecksum(bytes, RES_Size(h)) ^ 0xAAAA;
     RES_Release(&h);
 
-    Node* n = nullptr;
-    if (Err e = NODE_New(&n, sizeof(Form), DestroyForm)) return e;
-    auto* f = reinterpret_cast<Form*>(n);
-    NODE_ListInit(&f->objects);
-    NODE_Insert(&g->stack, n, true);
-    ++g->stack.count;
+    // With the form runtime started, the form joins its form stack (and takes
+    // its serial number, screen and colours); without it (layout tests, tools)
+    // the loader keeps the form on its own list.
+    Form* f = nullptr;
+    FormRunGlobals* run = GUI_FormRunGlobals();
+    if (run) {
+        if (Err e = GUI_FormNew(&f)) return e;
+        g->layoutParent = run->parent;
+        g->marginX = run->marginW;
+        g->marginY = run->marginH;
+        g->scale = run->scale > 0 ? run->scale : 512;
+        f->serial = run->serial++;
+        GUI_FormPush(f);
+    } else {
+        Node* n = nullptr;
+        if (Err e = NODE_New(&n, sizeof(Form), DestroyForm)) return e;
+        f = reinterpret_cast<Form*>(n);
+        NODE_ListInit(&f->objects);
+        NODE_Insert(&g->stack, n, true);
+        ++g->stack.count;
+        f->defaultButton = f->cancelButton = FORM_None;
+        f->focus = FORM_None;
+        f->tickPeriod = -1;
+        f->serial = g->serial++;
+        f->menuItem = -1;
+        DefaultColours(f);
+    }
     f->module = g;
     f->screenW = g->layoutParent.w;
     f->screenH = g->layoutParent.h;
@@ -625,12 +652,6 @@ Err GUI_FormLoadV(Form** out, uint32_t v, uint32_t flags, Tag type, std::span<co
     f->resType = type;
     f->resRef = v;
     f->checksum = checksum;
-    f->defaultButton = f->cancelButton = FORM_None;
-    f->focus = FORM_None;
-    f->tickPeriod = -1;
-    f->serial = g->serial++;
-    f->menuItem = -1;
-    DefaultColours(f);
     if (flags & GUI_LoadFormatted) f->flags |= formflag::formatted;
     if (type == restype::alrt) f->flags |= formflag::saveBits;
 
@@ -668,17 +689,35 @@ Err GUI_FormLoadV(Form** out, uint32_t v, uint32_t flags, Tag type, std::span<co
         if (!(f->flags & formflag::formatted))
             GUI_FormCacheStore(v, type, checksum, f->screenW, f->screenH, f->spacing, f->bounds.w, f->bounds.h);
     }
-    f->drawPending = 2;
-    f->loaded = 1;
+    if (GUI_FormRunGlobals()) {
+        // The form draws in its own coordinates on the main window.
+        Surface* surface = nullptr;
+        if (GFX_SurfaceOfWindow(&surface) != 0) {
+            GUI_FormFree(&f);
+            return GUI_NoSurface;
+        }
+        f->surface = surface;
+        GFX_SetDrawWindow(surface, &f->bounds);
+        GUI_FormInitObjects(f);  // marks the form loaded, to be drawn whole
+    } else {
+        f->drawPending = 2;
+        f->loaded = 1;
+    }
     *out = f;
     return 0;
 }
 
 void GUI_FormFree(Form** form) {
     if (!form || !*form) return;
+    if (GUI_FormRunGlobals()) {
+        GUI_FormClose(form);
+        return;
+    }
     Form* f = *form;
     *form = nullptr;
     if (FormGlobals* g = GUI_FormsGlobals(); g && f->node.next && g->stack.count > 0) --g->stack.count;
     Node* n = &f->node;
     NODE_Destroy(&n, true, 0);
 }
+
+Err GUI_FormLoadDefault(Form** out, uint32_t idOrTag) { return GUI_FormLoad(out, idOrTag, 0, restype::form); }

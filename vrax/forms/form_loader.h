@@ -39,8 +39,11 @@ Err GUI_FormParse(Form* form, uint16_t passes, int16_t spacing, int16_t width, i
 Control* GUI_FormGetObject(Form* form, uint32_t idOrTag);
 
 // Takes a form off the stack and frees it with all its objects; the variable
-// becomes null. (The form runtime's close adds the redrawing around this.)
+// becomes null (GUI_FormClose when the form runtime is started).
 void GUI_FormFree(Form** form);
+
+// A `FORM` by id or tag: the loader that GUI_FormDo uses.
+Err GUI_FormLoadDefault(Form** out, uint32_t idOrTag);
 
 // The checksum of a form resource: size x 65536 plus the sum of its bytes as
 // signed 8-bit values.

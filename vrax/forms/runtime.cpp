@@ -161,6 +161,9 @@ Err GUI_FormDestroyObject(Node* node, uint32_t) {
     if (p) MEM_Free(&p, 0);
     p = c->edit;
     if (p) MEM_Free(&p, 0);
+    p = c->layout;  // the loader's kept layout expression
+    if (p) MEM_Free(&p, 0);
+    c->layout = nullptr;
     if (c->backImage) {
         Surface* s = static_cast<Surface*>(c->backImage);
         GFX_SurfaceDestroy(&s);
@@ -205,6 +208,7 @@ Err DestroyForm(Node* node, uint32_t) {
     Form* f = reinterpret_cast<Form*>(node);
     FreeRunParts(f);
     NODE_DestroyAll(&f->objects, true, 0);
+    if (f->layout) MEM_Free(&f->layout, 0);  // the loader's kept layout expression
     CtlFree(&f->title);
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "vrax/resources/res_io.h"
 
 #include "host/host.h"
+#include "vrax/debug/debug.h"
 #include "vrax/files/fileio.h"
 
 ResFile::~ResFile() {
@@ -47,9 +48,7 @@ bool ResFile::readAt(int64_t offset, void* buffer, uint32_t count) {
     return FIO_Tell(f) == int32_t(offset) && FIO_Read(f, buffer, int32_t(count)) == int32_t(count);
 }
 
-// STAND-IN (resources): the debug output module (DBG_Print on `REPO`) is not
-// available yet; the line is dropped until it lands.
-void ResDebug(const char*) {}
+void ResDebug(const char* text) { DBG_Print(TAG("REPO"), 0, 0, 0, "%s", text); }
 
 void ResShowStartError() {
     HOST_MessageBox("Error",
