@@ -3,15 +3,24 @@
 #include "host/host.h"
 #include "vrax/debug/debug.h"
 #include "vrax/files/fileio.h"
+#include "vrax/support/modules.h"
 
 ResFile::~ResFile() {
     if (f_) {
         auto* f = static_cast<FileRec*>(f_);
         FIO_Close(&f);
     }
+    if (host_ != HOST_NoFile) HOST_FileClose(host_);
 }
 
 bool ResFile::open(const char* path) {
+    // The program file is read through the file layer; an archive opened
+    // while the file layer is not started (tools, some tests) is read from
+    // the host file directly.
+    if (!MOD_Get<void>(modid::files)) {
+        host_ = HOST_FileOpen(path, HostAccess::read, false);
+        return host_ != HOST_NoFile;
+    }
     char folder[FIO_PathSize + 1] = ":";
     if (STR_CopyN(folder + 1, path, FIO_PathSize) < STR_Length(path)) return false;
     FileRec* f = nullptr;
@@ -39,9 +48,15 @@ bool ResFile::openLoose(const char* name) {
     return true;
 }
 
-int64_t ResFile::size() { return f_ ? FIO_Size(static_cast<FileRec*>(f_)) : -1; }
+int64_t ResFile::size() {
+    if (host_ != HOST_NoFile) return HOST_FileSeek(host_, 0, 2);
+    return f_ ? FIO_Size(static_cast<FileRec*>(f_)) : -1;
+}
 
 bool ResFile::readAt(int64_t offset, void* buffer, uint32_t count) {
+    if (host_ != HOST_NoFile)
+        return offset >= 0 && HOST_FileSeek(host_, offset, 0) == offset &&
+               HOST_FileRead(host_, buffer, count) == int64_t(count);
     auto* f = static_cast<FileRec*>(f_);
     if (!f || offset < 0 || offset > 0x7FFFFFFF || count > 0x7FFFFFFF) return false;
     FIO_Seek(f, int32_t(offset), 0);

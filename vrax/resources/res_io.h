@@ -3,6 +3,7 @@
 // start-up message. Kept in one place so the archive code stays independent
 // of how these services are provided.
 #pragma once
+#include "host/host.h"
 #include "vrax/support/types.h"
 
 // A file opened for reading; closed when it goes out of scope.
@@ -19,7 +20,8 @@ public:
     // Reads exactly `count` bytes at `offset`; false on a short read.
     bool readAt(int64_t offset, void* buffer, uint32_t count);
 private:
-    void* f_ = nullptr;
+    void* f_ = nullptr;     // a FileRec of the file layer
+    HostFile host_ = HOST_NoFile;  // or a host file (the file layer not started)
 };
 
 bool ResModulePath(char* buffer, int size);
