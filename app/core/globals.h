@@ -3,6 +3,8 @@
 #include <array>
 
 #include "app/core/prefs.h"
+#include "app/records/items.h"
+#include "app/records/logs.h"
 #include "vrax/support/types.h"
 
 constexpr int kNutrientRows = 35;
@@ -57,6 +59,8 @@ struct AppGlobals {
     char mealNames[5][40];
     FoodCatTable foodCats;
     NutrientStat nutrients[kNutrientRows];
+    FoodItem editFood;            // the food item being edited
+    FoodEntry editFoodEntry;      // the food entry being added or edited
     char scratchText[150];
     SavedPrefs prefs;
 };
