@@ -1,29 +1,38 @@
 #include "app/core/start.h"
 
+#include "app/core/formglue.h"
 #include "app/core/globals.h"
+#include "app/main/mainscreen.h"
 #include "vrax/files/fileio.h"
+#include "vrax/forms/runtime.h"
+#include "vrax/graphics/graphics.h"
+#include "vrax/input/input.h"
 #include "vrax/support/dates.h"
 #include "vrax/support/memory.h"
 #include "vrax/support/tick.h"
+#include "vrax/text/text.h"
 
 namespace {
 
 // Framework modules in start order. Stopping a module that never started does nothing.
-// The window, graphics, form runtime and input modules join as they are built.
 const AppModuleStep kModules[] = {
     {"memory", MEM_Start, MEM_Stop},
     {"tick", TICK_Start, TICK_Stop},
     {"files", FIO_Start, FIO_Stop},
+    {"window", GFX_WindowStart, GFX_WindowStop},
+    {"graphics", GFX_GraphicsStart, GFX_GraphicsStop},
+    {"forms", AppFormsStart, AppFormsStop},
+    {"input", INP_Start, INP_Stop},
 };
 constexpr int kModuleCount = int(sizeof kModules / sizeof kModules[0]);
 // Stop order, as indexes into kModules: input, forms, files, graphics, window,
 // tick counter, memory.
-const int kStopOrder[] = {2, 1, 0};
+const int kStopOrder[] = {6, 5, 2, 4, 3, 1, 0};
 constexpr int kStopCount = int(sizeof kStopOrder / sizeof kStopOrder[0]);
 
-// TODO(lead): ask the window module for its real size once it exists.
-int16_t AppWindowWidth() { return 800; }
-bool AppWindowIsSquare() { return false; }
+// Window width and shape from the window module (metric 256: width; 3: not square).
+int16_t AppWindowWidth() { return int16_t(GFX_GetMetric(256)); }
+bool AppWindowIsSquare() { return GFX_GetMetric(3) == 0; }
 
 struct StartState {
     const AppModuleStep* table = kModules;
@@ -79,6 +88,7 @@ int AppStart() {
         g_start.started[i] = true;
     }
     AppGlobalsInit(TIM_Now(), AppWindowWidth());
+    FNT_SetOption(1, App().prefs.fancyFonts);
     AppSetGraphWindow();
     return 0;
 }
@@ -104,6 +114,7 @@ void AppSetGraphWindow() {
 
 int32_t AppMain(Tag, uint32_t, uint32_t) {
     if (AppStart() != 0) return 0;
+    GUI_FormDo(kMainFormId, {{formparam::handler, AppMainFormHandler}, {formparam::tick, 100}});
     AppStop();
     return 0;
 }

@@ -108,9 +108,22 @@ bool HOST_PollEvent(HostEvent* event) {
     return host_events::PopDueTimer(event);
 }
 
+namespace {
+void (*g_idleHook)(uint32_t) = nullptr;
+}
+
+void HOST_HeadlessSetIdleHook(void (*hook)(uint32_t waitMs)) { g_idleHook = hook; }
+
 // The headless host never sleeps: time passes only when the test moves the
 // clock, so waiting delivers what is due now or reports a timeout at once.
-bool HOST_WaitEvent(HostEvent* event, uint32_t) { return HOST_PollEvent(event); }
+// With an idle hook, an empty queue first asks the hook for more input (the
+// scenario driver feeds its script this way).
+bool HOST_WaitEvent(HostEvent* event, uint32_t waitMs) {
+    if (HOST_PollEvent(event)) return true;
+    if (!g_idleHook) return false;
+    g_idleHook(waitMs);
+    return HOST_PollEvent(event);
+}
 
 void HOST_MessageBox(const char* caption, const char* text) {
     g_display.messages.push_back(std::string(caption ? caption : "") + ": " + (text ? text : ""));

@@ -16,5 +16,10 @@ const std::vector<std::string>& HOST_HeadlessMessages();
 const std::vector<std::string>& HOST_HeadlessSounds();
 void HOST_HeadlessClearLogs();
 
+// Called by HOST_WaitEvent whenever the queue is empty and nothing is due,
+// with the time the caller is prepared to wait. The hook may post events or
+// move the fake clock; null removes it.
+void HOST_HeadlessSetIdleHook(void (*hook)(uint32_t waitMs));
+
 // Host-private: the headless sound functions log through this.
 void HeadlessLogSound(const std::string& s);

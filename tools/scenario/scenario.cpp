@@ -1,0 +1,354 @@
+// The scenario driver: runs the real AppMain on the headless host with its own
+// data folder and clock, feeds it the actions of a script whenever the form
+// loop waits for input, writes screenshots and reports PASS or FAIL.
+//
+//   brisquel_scenario <script> <data folder> <screenshot folder>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/core/notify.h"
+#include "app/core/start.h"
+#include "host/headless/headless.h"
+#include "host/host.h"
+#include "tools/scenario/script.h"
+#include "tools/scenario/seed.h"
+#include "vrax/controls/controls.h"
+#include "vrax/forms/runtime.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Driver {
+    std::vector<ScriptLine> lines;
+    size_t next = 0;
+    uint32_t waitLeft = 0;
+    bool done = false;      // the script ended or failed: close the program
+    bool restart = false;   // run AppMain again once it has ended
+    bool failed = false;
+    int64_t unixTime = 0;
+    uint32_t ticks = 100000;
+    std::string shots;
+    std::string script;
+};
+Driver g;
+
+void Fail(const ScriptLine& l, const std::string& message) {
+    std::printf("FAIL line %d (%s): %s\n", l.number, l.verb.c_str(), message.c_str());
+    g.failed = true;
+    g.done = true;
+}
+
+void PostClose() {
+    HostEvent e;
+    e.kind = HostEventKind::Close;
+    HOST_PostEvent(e);
+}
+
+void PostMouse(HostEventKind kind, int x, int y) {
+    HostEvent e;
+    e.kind = kind;
+    e.x = x;
+    e.y = y;
+    e.button = 1;
+    HOST_PostEvent(e);
+}
+
+// A key press as the window delivers it: key down, the character it types
+// (Enter, Tab, Backspace, Space, letters and digits; Control+letter types
+// 1-26), key up.
+void PostKey(uint16_t vk, uint16_t mods) {
+    HostEvent e;
+    e.kind = HostEventKind::KeyDown;
+    e.key = vk;
+    e.mods = mods;
+    HOST_PostEvent(e);
+    uint8_t ch = 0;
+    if (vk == 0x0D || vk == 0x09 || vk == 0x08 || vk == 0x20) ch = uint8_t(vk);
+    else if (vk >= 'A' && vk <= 'Z') ch = (mods & HOST_ModCtrl) ? uint8_t(vk - 'A' + 1)
+                                          : (mods & HOST_ModShift) ? uint8_t(vk) : uint8_t(vk + 32);
+    else if (vk >= '0' && vk <= '9' && !(mods & HOST_ModCtrl)) ch = uint8_t(vk);
+    if (ch) {
+        HostEvent c;
+        c.kind = HostEventKind::Char;
+        c.ch = ch;
+        c.mods = mods;
+        HOST_PostEvent(c);
+    }
+    e.kind = HostEventKind::KeyUp;
+    HOST_PostEvent(e);
+}
+
+Tag TagOf(const std::string& word) {
+    char t[4] = {' ', ' ', ' ', ' '};
+    for (size_t i = 0; i < 4 && i < word.size(); ++i) t[i] = word[i];
+    return MakeTag(t[0], t[1], t[2], t[3]);
+}
+
+std::string TagText(Tag t) {
+    std::string s;
+    for (int i = 3; i >= 0; --i) s += char((t >> (8 * i)) & 0xFF);
+    return s;
+}
+
+Control* Find(const ScriptLine& l, Form** formOut = nullptr) {
+    Form* top = GUI_FormGetForm(0);
+    if (!top) {
+        Fail(l, "no form is open");
+        return nullptr;
+    }
+    if (formOut) *formOut = top;
+    if (l.args.empty()) {
+        Fail(l, "no control tag given");
+        return nullptr;
+    }
+    Control* c = CTL_Find(top, TagOf(l.args[0]));
+    if (!c) Fail(l, "form " + TagText(top->tag) + " has no control " + l.args[0]);
+    return c;
+}
+
+bool Need(const ScriptLine& l, size_t count) {
+    if (l.args.size() >= count) return true;
+    Fail(l, "needs " + std::to_string(count) + " argument(s)");
+    return false;
+}
+
+void SetClock() { HOST_SetFakeClock(true, g.unixTime, g.ticks); }
+
+// Runs one action; returns false when the action left nothing for the
+// program to do (so the next one may follow at once).
+bool Run(const ScriptLine& l) {
+    const std::string& v = l.verb;
+    if (v == "date") {
+        if (!Need(l, 1)) return false;
+        int64_t t = 0;
+        if (!ScriptDate(l.args[0], l.args.size() > 1 ? l.args[1] : "", &t)) {
+            Fail(l, "bad date");
+            return false;
+        }
+        g.unixTime = t;
+        g.ticks = HOST_TickCount();
+        SetClock();
+        return false;
+    }
+    if (v == "tap") {
+        if (l.args.size() >= 2 && std::isdigit(uint8_t(l.args[0][0]))) {
+            int x = std::atoi(l.args[0].c_str()), y = std::atoi(l.args[1].c_str());
+            PostMouse(HostEventKind::MouseDown, x, y);
+            PostMouse(HostEventKind::MouseUp, x, y);
+            return true;
+        }
+        Form* f = nullptr;
+        Control* c = Find(l, &f);
+        if (!c) return false;
+        if (!CTL_IsVisible(c)) {
+            Fail(l, l.args[0] + " is not visible");
+            return false;
+        }
+        int x = f->bounds.x + c->bounds.x + c->bounds.w / 2;
+        int y = f->bounds.y + c->bounds.y + c->bounds.h / 2;
+        if (l.args.size() >= 3) {  // a point inside the control
+            x = f->bounds.x + c->bounds.x + std::atoi(l.args[1].c_str());
+            y = f->bounds.y + c->bounds.y + std::atoi(l.args[2].c_str());
+        }
+        PostMouse(HostEventKind::MouseDown, x, y);
+        PostMouse(HostEventKind::MouseUp, x, y);
+        return true;
+    }
+    if (v == "key") {
+        if (!Need(l, 1)) return false;
+        uint16_t vk = 0, mods = 0;
+        if (!ScriptKey(l.args[0], &vk, &mods)) {
+            Fail(l, "unknown key " + l.args[0]);
+            return false;
+        }
+        PostKey(vk, mods);
+        return true;
+    }
+    if (v == "type") {
+        if (!Need(l, 1)) return false;
+        for (char ch : l.args[0]) {
+            HostEvent e;
+            e.kind = HostEventKind::Char;
+            e.ch = uint8_t(ch);
+            HOST_PostEvent(e);
+        }
+        return true;
+    }
+    if (v == "menu") {
+        if (!Need(l, 1)) return false;
+        Form* top = GUI_FormGetForm(0);
+        if (!top) {
+            Fail(l, "no form is open");
+            return false;
+        }
+        // What the menu bar sends when the user picks the item.
+        GUI_FormSendEvent(top, formevt::menu, intptr_t(TagOf(l.args[0])));
+        return true;
+    }
+    if (v == "wait") {
+        if (!Need(l, 1)) return false;
+        g.waitLeft = uint32_t(std::atoi(l.args[0].c_str()));
+        return true;
+    }
+    if (v == "shot") {
+        if (!Need(l, 1)) return false;
+        int w = 0, h = 0, stride = 0;
+        const uint32_t* px = HOST_DisplayPixels(&w, &h, &stride);
+        std::string path = g.shots + "/" + l.args[0] + ".png";
+        if (!px || !HOST_WritePng(path.c_str(), px, w, h, stride)) Fail(l, "cannot write " + path);
+        else std::printf("screenshot %s\n", path.c_str());
+        return false;
+    }
+    if (v == "form") {
+        if (!Need(l, 1)) return false;
+        Form* top = GUI_FormGetForm(0);
+        std::string got = top ? TagText(top->tag) : "(none)";
+        if (got != l.args[0]) {
+            if (TagText(TagOf(l.args[0])) != got) Fail(l, "top form is " + got + ", expected " + l.args[0]);
+        }
+        return false;
+    }
+    if (v == "title") {
+        if (!Need(l, 1)) return false;
+        Form* top = GUI_FormGetForm(0);
+        std::string got = top && top->title ? top->title : "";
+        if (got != l.args[0]) Fail(l, "title is \"" + got + "\", expected \"" + l.args[0] + "\"");
+        return false;
+    }
+    if (v == "text" || v == "item") {
+        size_t n = v == "text" ? 2 : 3;
+        if (!Need(l, n)) return false;
+        Control* c = Find(l);
+        if (!c) return false;
+        int16_t index = v == "text" ? 0 : int16_t(std::atoi(l.args[1].c_str()));
+        std::string got = CTL_GetItemText(c, index);
+        if (got != l.args[n - 1])
+            Fail(l, l.args[0] + " shows \"" + got + "\", expected \"" + l.args[n - 1] + "\"");
+        return false;
+    }
+    if (v == "value" || v == "count" || v == "visible") {
+        if (!Need(l, 2)) return false;
+        Control* c = Find(l);
+        if (!c) return false;
+        int got = v == "value" ? CTL_GetValue(c) : v == "count" ? CTL_GetCount(c) : CTL_IsVisible(c) ? 1 : 0;
+        int want = std::atoi(l.args[1].c_str());
+        if (got != want)
+            Fail(l, v + " of " + l.args[0] + " is " + std::to_string(got) + ", expected " + std::to_string(want));
+        return false;
+    }
+    if (v == "quit") {
+        g.done = true;
+        PostClose();
+        return true;
+    }
+    if (v == "restart") {
+        g.restart = true;
+        PostClose();
+        return true;
+    }
+    Fail(l, "unknown action");
+    return false;
+}
+
+// Called by the headless host whenever the form loop finds no input.
+void Idle(uint32_t) {
+    if (g.waitLeft > 0) {
+        uint32_t step = g.waitLeft < 100 ? g.waitLeft : 100;
+        HOST_AdvanceFakeClock(step);
+        g.waitLeft -= step;
+        return;
+    }
+    while (!g.done && !g.restart) {
+        if (g.next >= g.lines.size()) {
+            g.done = true;
+            break;
+        }
+        const ScriptLine& l = g.lines[g.next++];
+        if (Run(l)) return;
+    }
+    PostClose();
+}
+
+// A data folder the driver may clear: absent, empty, or made by the driver.
+bool PrepareDataFolder(const std::string& dir) {
+    std::error_code ec;
+    fs::path root(dir);
+    if (fs::exists(root, ec)) {
+        bool empty = fs::is_empty(root, ec);
+        if (!empty && !fs::exists(root / ".scenario", ec)) {
+            std::fprintf(stderr, "%s is not a scenario data folder (no .scenario file); not touching it\n",
+                         dir.c_str());
+            return false;
+        }
+        fs::remove_all(root, ec);
+    }
+    fs::create_directories(root / "Documents", ec);
+    fs::create_directories(root / "Desktop", ec);
+    std::FILE* marker = std::fopen((root / ".scenario").c_str(), "w");
+    if (marker) std::fclose(marker);
+    return !ec;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: %s <script> <data folder> <screenshot folder>\n", argv[0]);
+        return 2;
+    }
+    // Local time is UTC, so dates in scripts mean the same everywhere.
+    setenv("TZ", "UTC", 1);
+    tzset();
+    g.script = argv[1];
+    std::string error;
+    if (!ScriptRead(g.script, &g.lines, &error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        std::printf("FAIL %s\n", g.script.c_str());
+        return 1;
+    }
+    if (!PrepareDataFolder(argv[2])) return 2;
+    g.shots = argv[3];
+    std::error_code ec;
+    fs::create_directories(g.shots, ec);
+    std::string docs = std::string(argv[2]) + "/Documents", desk = std::string(argv[2]) + "/Desktop";
+    HOST_SetUserFolders(docs.c_str(), desk.c_str());
+    ScriptDate("2026-01-07", "09:00", &g.unixTime);
+    // Leading date actions set the clock the program starts with; leading
+    // record actions fill the data folder.
+    while (g.next < g.lines.size() && !g.failed) {
+        const ScriptLine& l = g.lines[g.next];
+        if (l.verb == "date") {
+            Run(l);
+        } else if (SeedIsAction(l.verb)) {
+            SetClock();
+            std::string error = SeedRun(l);
+            if (!error.empty()) Fail(l, error);
+        } else {
+            break;
+        }
+        ++g.next;
+    }
+    SetClock();
+    HOST_HeadlessSetIdleHook(Idle);
+    int runs = 0;
+    while (!g.failed && (runs == 0 || g.restart)) {
+        g.restart = false;
+        ++runs;
+        AppMain(TAG("NORM"), 0, 0);
+        APP_NotifyFree();
+    }
+    HOST_HeadlessSetIdleHook(nullptr);
+    if (!g.failed && g.next < g.lines.size()) {
+        std::printf("FAIL line %d: the program ended before this action\n", g.lines[g.next].number);
+        g.failed = true;
+    }
+    std::printf("%s %s\n", g.failed ? "FAIL" : "PASS", g.script.c_str());
+    return g.failed ? 1 : 0;
+}

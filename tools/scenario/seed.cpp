@@ -1,0 +1,147 @@
+#include "tools/scenario/seed.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "app/core/globals.h"
+#include "app/records/dbfile.h"
+#include "app/records/dbset.h"
+#include "app/records/decimal_use.h"
+#include "app/records/items.h"
+#include "app/records/logs.h"
+#include "vrax/files/fileio.h"
+#include "vrax/pdb/pdb.h"
+#include "vrax/support/dates.h"
+#include "vrax/support/memory.h"
+#include "vrax/support/tick.h"
+
+namespace {
+
+Tag IdOf(const std::string& s) {
+    char t[4] = {'0', '0', '0', '0'};
+    for (size_t i = 0; i < 4 && i < s.size(); ++i) t[i] = s[i];
+    return MakeTag(t[0], t[1], t[2], t[3]);
+}
+
+bool Day(const std::string& text, uint32_t* out) {
+    int y = 0, m = 0, d = 0;
+    if (std::sscanf(text.c_str(), "%d-%d-%d", &y, &m, &d) != 3) return false;
+    *out = TIM_DateToSeconds(uint16_t(m), uint16_t(d), uint16_t(y), 0, 0, 0);
+    return true;
+}
+
+Decimal Number(const std::string& s) {
+    Decimal d = DietDecimal(0);
+    DEC_FromText(&d, s.c_str());
+    return d;
+}
+
+std::string Run(const ScriptLine& l) {
+    const auto& a = l.args;
+    DietCreateMissingDatabases();
+    if (l.verb == "fooditem") {  // fooditem <id> "name" <calories per serving>
+        if (a.size() < 3) return "fooditem <id> <name> <calories>";
+        char names[kMaxItemDbList][kItemDbNameSize];
+        char user[kItemDbNameSize];
+        DietListItemDatabases(kKindFood, names, user, kFoodUserDbName);
+        DietDb db(kFoodUserDbName, kDietModeReadWrite);
+        if (!db) return "cannot open the food user database";
+        FoodItem item{};
+        item.id = IdOf(a[0]);
+        item.category = uint16_t(('F' << 8) | 'R');
+        item.servingSize = DietDecimal(1);
+        for (Decimal& s : item.stats) s = DEC_NoValue;
+        item.stats[0] = Number(a[2]);
+        item.servingUnit = kUnitServing;
+        std::strncpy(item.name, a[1].c_str(), sizeof item.name - 1);
+        int16_t index = 0;
+        if (DietFindIdIndex(db.get(), item.id, &index) == 0) return "food id already used";
+        return FoodItemInsert(db.get(), &item, index) == 0 ? "" : "cannot insert the food item";
+    }
+    if (l.verb == "actiitem") {  // actiitem <id> "name"
+        if (a.size() < 2) return "actiitem <id> <name>";
+        char names[kMaxItemDbList][kItemDbNameSize];
+        char user[kItemDbNameSize];
+        DietListItemDatabases(kKindActi, names, user, kActiUserDbName);
+        DietDb db(kActiUserDbName, kDietModeReadWrite);
+        if (!db) return "cannot open the activity user database";
+        ActiItem item{};
+        item.id = IdOf(a[0]);
+        item.calories = DietDecimal(3);
+        item.mask = 7;
+        std::strncpy(item.name, a[1].c_str(), sizeof item.name - 1);
+        int16_t index = 0;
+        if (DietFindIdIndex(db.get(), item.id, &index) == 0) return "activity id already used";
+        return ActiItemInsert(db.get(), &item, index) == 0 ? "" : "cannot insert the activity";
+    }
+    uint32_t date = 0;
+    if (a.empty() || !Day(a[0], &date)) return "the first argument is a date YYYY-MM-DD";
+    if (l.verb == "food") {  // food <date> <meal 0-3> <food id> <servings>
+        if (a.size() < 4) return "food <date> <meal> <id> <servings>";
+        DietDb db(kFoodHistoryDbName, kDietModeReadWrite);
+        if (!db) return "cannot open the food log";
+        FoodEntry e{};
+        e.date = date;
+        e.meal = int16_t(std::atoi(a[1].c_str()));
+        e.foodId = IdOf(a[2]);
+        e.itemIndex = e.dbIndex = -999;
+        e.quantity = Number(a[3]);
+        e.unit = kUnitServing;
+        return FoodEntryInsert(db.get(), FoodEntryInsertIndex(db.get(), date, e.meal), &e) == 0
+                   ? "" : "cannot insert the food entry";
+    }
+    if (l.verb == "acti") {  // acti <date> <activity id> <minutes> <calories>
+        if (a.size() < 4) return "acti <date> <id> <minutes> <calories>";
+        DietDb db(kActiHistoryDbName, kDietModeReadWrite);
+        if (!db) return "cannot open the exercise log";
+        ActiEntry e{};
+        e.date = date;
+        e.actiId = IdOf(a[1]);
+        e.mask = 3;
+        for (Decimal& v : e.values) v = DEC_NoValue;
+        e.values[0] = Number(a[2]);
+        e.values[1] = Number(a[3]);
+        e.spare = -999;
+        return ActiEntryInsert(db.get(), ActiEntryInsertIndex(db.get(), date, ""), &e) == 0
+                   ? "" : "cannot insert the exercise entry";
+    }
+    if (l.verb == "meas") {  // meas <date> <measurement index> <value>
+        if (a.size() < 3) return "meas <date> <index> <value>";
+        int i = std::atoi(a[1].c_str());
+        if (i < 0 || i >= kMeasStats) return "measurement index 0-15";
+        DietDb db(kMeasHistoryDbName, kDietModeReadWrite);
+        if (!db) return "cannot open the measurement log";
+        MeasEntry e{};
+        e.date = date;
+        e.unused = 0;
+        for (Decimal& v : e.values) v = DEC_NoValue;
+        e.values[i] = Number(a[2]);
+        int16_t insert = 0;
+        int16_t found = DietFindRange(db.get(), date + 86400, 0xFFFFFFFFu, &insert, false);
+        int16_t index = found >= 0 ? found : insert;
+        return MeasEntryInsert(db.get(), index, &e) == 0 ? "" : "cannot insert the measurement";
+    }
+    return "unknown action";
+}
+
+}  // namespace
+
+bool SeedIsAction(const std::string& verb) {
+    return verb == "fooditem" || verb == "actiitem" || verb == "food" || verb == "acti" || verb == "meas";
+}
+
+std::string SeedRun(const ScriptLine& line) {
+    if (MEM_Start() != 0) return "memory manager";
+    TICK_Start();
+    if (FIO_Start() != 0) {
+        TICK_Stop();
+        MEM_Stop();
+        return "file layer";
+    }
+    AppGlobalsInit(TIM_Now(), 800);
+    std::string result = Run(line);
+    FIO_Stop();
+    TICK_Stop();
+    MEM_Stop();
+    return result;
+}
