@@ -100,3 +100,62 @@ TEST_F(DemoTest, EveryKindReactsAndIsDrawn) {
 }
 
 }  // namespace
+
+#include "vrax/forms/form_module.h"
+
+namespace {
+
+// The same kinds from the demonstration form resource, laid out by the loader.
+class DemoResourceTest : public RuntimeTest {
+protected:
+    void SetUp() override {
+        RuntimeTest::SetUp();
+        ASSERT_EQ(GUI_FormsStart(), 0);
+    }
+    void TearDown() override {
+        GUI_FormsStop();
+        RuntimeTest::TearDown();
+    }
+};
+
+// Taps the middle of an object of the form (window coordinates).
+void TapObject(Form* f, Tag tag, int dx = -1) {
+    Control* c = CTL_Find(f, tag);
+    ASSERT_NE(c, nullptr) << tag;
+    int x = f->bounds.x + c->bounds.x + (dx >= 0 ? dx : c->bounds.w / 2);
+    int y = f->bounds.y + c->bounds.y + c->bounds.h / 2;
+    RuntimeTest::Tap(x, y);
+}
+
+TEST_F(DemoResourceTest, LoadedDemoFormRunsWithScriptedInput) {
+    g_react = [](Form* f, uint32_t* result, int16_t ev, EventArgs args) -> int16_t {
+        if (ev == formevt::select && args[0] == 1) *result = 1;  // OK ends the form
+        if (ev == formevt::open) {
+            EXPECT_EQ(f->focus, 1u);  // the default button
+            TapObject(f, TAG("chek"));
+            TapObject(f, TAG("psh2"));
+            TapObject(f, TAG("ptrg"));
+            Type("b\r");
+            TapObject(f, TAG("feld"), 1);
+            Type("!");
+            Key(0x28);  // in a single-line field: the list keys go on
+            TapObject(f, TAG("clst"), 4);
+            Key(0x24);  // SLCT: the default button (tag 1) ends the form
+            Close();    // in case it does not
+        }
+        if (ev == formevt::closing) {
+            GUI_FormDraw(f, true);
+            EXPECT_EQ(GFX_SurfaceWritePng(nullptr, "demo_resource_form.png"), 0);
+        }
+        return 0;
+    };
+    uint32_t r = GUI_FormDo(TAG("Demo"), {{formparam::handler, RecordingHandler}});
+    EXPECT_EQ(r, 1u);
+    std::vector<intptr_t> sel = Selected();
+    ASSERT_GE(sel.size(), 5u);
+    EXPECT_EQ(sel[0], intptr_t(TAG("chek")));
+    EXPECT_EQ(sel[1], intptr_t(TAG("psh2")));
+    EXPECT_EQ(sel.back(), intptr_t(1));
+}
+
+}  // namespace
