@@ -159,3 +159,22 @@ TEST_F(DemoResourceTest, LoadedDemoFormRunsWithScriptedInput) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DemoResourceTest, ResizingTheWindowLaysTheFormOutAgain) {
+    Form* f = nullptr;
+    g_react = [&f](Form* form, uint32_t*, int16_t ev, EventArgs) -> int16_t {
+        if (ev == formevt::open) {
+            f = form;
+            HOST_DisplayResize(640, 400);  // queues Size and Paint
+            Close();
+        }
+        return 0;
+    };
+    GUI_FormDo(TAG("Demo"), {{formparam::handler, RecordingHandler}});
+    EXPECT_EQ(Count(formevt::relaid), 1);
+    EXPECT_EQ(GUI_FormRunGlobals()->parent, (Rect{0, 0, 640, 400}));
+}
+
+}  // namespace

@@ -9,6 +9,8 @@
 #include "host/host.h"
 #include "vrax/controls/ctl_internal.h"
 #include "vrax/files/fileio.h"
+#include "vrax/forms/form_module.h"
+#include "vrax/forms/layout.h"
 #include "vrax/graphics/graphics.h"
 #include "vrax/input/input.h"
 #include "vrax/support/memory.h"
@@ -679,9 +681,30 @@ void GUI_FormRedrawAll() {
 void GUI_FormResizeAll() {
     FormRunGlobals* g = G();
     if (!g) return;
+    int w = 0, h = 0;
+    if (HOST_DisplayGetSize(&w, &h)) g->parent = Rect{0, 0, int16_t(w), int16_t(h)};
+    int16_t depth = int16_t(GFX_GetMetric(1));
+    GUI_FormsSetScreen(g->parent.w, g->parent.h, depth);
     for (Form* f = Top(g); f; f = FormOf(f->node.next, g)) {
         f->screenW = g->parent.w;
         f->screenH = g->parent.h;
+        // Forms loaded from resources are laid out again for the new size:
+        // from the form cache, or by fitting (whose result is then cached).
+        if (f->resType && f->layout) {
+            bool keep = !(f->flags & formflag::formatted);
+            int16_t spacing = 0, fw = 0, fh = 0;
+            if (keep && GUI_FormCacheFind(f->resRef, f->resType, f->checksum, f->screenW, f->screenH, &spacing, &fw,
+                                          &fh) == 0) {
+                GUI_FormRelayout(f, spacing, fw, fh);
+            } else {
+                GUI_FormRelayout(f, f->spacing, 0, 0);
+                GUI_FormFit(f);
+                if (keep)
+                    GUI_FormCacheStore(f->resRef, f->resType, f->checksum, f->screenW, f->screenH, f->spacing,
+                                       f->bounds.w, f->bounds.h);
+            }
+            GUI_FormInitObjects(f);
+        }
         f->flags |= formflag::relaidOut;
         f->drawPending = 2;
     }
