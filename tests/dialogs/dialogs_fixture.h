@@ -1,0 +1,121 @@
+// Dialog tests on the headless host: forms built by hand stand in for the
+// framework's form resources, and scripted pen and key input drives them.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <initializer_list>
+#include <map>
+#include <string>
+
+#include "host/host.h"
+#include "vrax/controls/ctl_internal.h"
+#include "vrax/dialogs/dialogs.h"
+#include "vrax/forms/runtime.h"
+#include "vrax/graphics/graphics.h"
+#include "vrax/input/input.h"
+#include "vrax/support/memory.h"
+
+// Builders of the stand-in forms, by (type, id or tag).
+inline std::map<std::pair<Tag, uint32_t>, std::function<void(Form*)>> g_forms;
+inline int g_nextId = 0;
+
+inline Control* AddControl(Form* f, Tag kind, Tag tag, Rect b, std::initializer_list<const char*> texts = {},
+                           uint32_t flags = 0) {
+    Node* n = nullptr;
+    EXPECT_EQ(NODE_New(&n, sizeof(Control), GUI_FormDestroyObject), 0);
+    NODE_Insert(&f->objects, n, false);
+    Control* c = reinterpret_cast<Control*>(n);
+    c->form = f;
+    c->kind = kind;
+    c->tag = tag;
+    c->bounds = b;
+    c->mnemonicPos = -1;
+    c->id = uint16_t(9000 + g_nextId++);
+    c->defaultId = c->id;
+    c->flags = flags | ctlflag::hidden;  // no drawing while texts are added
+    for (const char* t : texts) CTL_SetText(c, c->textCount, t);
+    c->flags = flags;
+    c->bounds = b;
+    return c;
+}
+
+inline Err StandInLoader(Form** out, uint32_t v, Tag type) {
+    auto it = g_forms.find({type, v});
+    if (it == g_forms.end()) return 0xFFFF;
+    Form* f = nullptr;
+    if (Err e = GUI_FormNew(&f)) return e;
+    f->resType = type;
+    f->id = uint16_t(v < 0x10000 ? v : 0);
+    f->tag = v < 0x10000 ? 0 : v;
+    f->bounds = {200, 100, 400, 240};
+    f->flags = formflag::modal | formflag::titled;
+    f->titleHeight = 24;
+    f->screenDepth = 32;
+    it->second(f);
+    GUI_FormPush(f);
+    GUI_FormInitObjects(f);
+    *out = f;
+    return 0;
+}
+
+class DialogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        HOST_SetFakeClock(true, 0, 100000);
+        g_forms.clear();
+        ASSERT_EQ(MEM_Start(), 0);
+        ASSERT_EQ(GFX_WindowStart(), 0);
+        ASSERT_EQ(INP_Start(), 0);
+        ASSERT_EQ(GUI_FormStart(), 0);
+        GUI_DialogSetLoader(StandInLoader);
+        HostEvent ev;
+        while (HOST_PollEvent(&ev)) {
+        }
+    }
+    void TearDown() override {
+        GUI_DialogSetLoader(nullptr);
+        GUI_FormStop();
+        INP_Stop();
+        GFX_WindowStop();
+        MEM_Stop();
+        HOST_SetFakeClock(false, 0, 0);
+        g_forms.clear();
+    }
+
+    static void Post(HostEventKind kind, int x = 0, int y = 0) {
+        HostEvent e;
+        e.kind = kind;
+        e.x = x;
+        e.y = y;
+        e.button = 1;
+        HOST_PostEvent(e);
+    }
+    static void Tap(int x, int y) {
+        Post(HostEventKind::MouseDown, x, y);
+        Post(HostEventKind::MouseUp, x, y);
+    }
+    // A tap in the middle of a control of the form that will be loaded at
+    // (200, 100).
+    static void TapAt(Rect b) { Tap(200 + b.x + b.w / 2, 100 + b.y + b.h / 2); }
+    static void Key(uint16_t vk) {
+        HostEvent e;
+        e.kind = HostEventKind::KeyDown;
+        e.key = vk;
+        HOST_PostEvent(e);
+        e.kind = HostEventKind::KeyUp;
+        HOST_PostEvent(e);
+    }
+    static void Type(const char* s) {
+        for (; *s; ++s) {
+            HostEvent e;
+            e.kind = HostEventKind::Char;
+            e.ch = uint8_t(*s);
+            HOST_PostEvent(e);
+        }
+    }
+    // Where the test run keeps its screenshots.
+    static std::string ShotPath(const char* name) {
+        return std::string(BRISQUEL_BINARY_DIR) + "/dialog_" + name + ".png";
+    }
+};
