@@ -22,7 +22,7 @@ struct DialogGlobals {
 // The form runtime's loader (by id or tag) for forms; alerts need a loader
 // that knows their resource type.
 Err RuntimeLoad(Form** out, uint32_t v, Tag type) {
-    FormGlobals* g = GUI_FormGlobals();
+    FormRunGlobals* g = GUI_FormRunGlobals();
     if (!g) return dlgerr::notStarted;
     if (type != TAG("FORM") || !g->load) return dlgerr::notStarted;
     return g->load(out, v);
@@ -293,7 +293,7 @@ void GUI_DialogSetLoader(DlgLoader loader) {
 Err GUI_DialogLoad(Form** out, uint32_t v, Tag type) {
     if (!out) return errc::badParams;
     *out = nullptr;
-    if (!GUI_FormGlobals()) return dlgerr::notStarted;
+    if (!GUI_FormRunGlobals()) return dlgerr::notStarted;
     DialogGlobals* g = MOD_Get<DialogGlobals>(kDialogModule);
     return (g && g->loader) ? g->loader(out, v, type) : RuntimeLoad(out, v, type);
 }
