@@ -15,6 +15,7 @@
 #include "vrax/graphics/graphics.h"
 #include "vrax/input/input.h"
 #include "vrax/support/memory.h"
+#include "vrax/text/text.h"
 
 // Builders of the stand-in forms, by (type, id or tag).
 inline std::map<std::pair<Tag, uint32_t>, std::function<void(Form*)>> g_forms;
@@ -68,6 +69,7 @@ protected:
         ASSERT_EQ(GFX_WindowStart(), 0);
         ASSERT_EQ(INP_Start(), 0);
         ASSERT_EQ(GUI_FormStart(), 0);
+        textStarted_ = GFX_GraphicsStart() == 0;
         GUI_DialogSetLoader(StandInLoader);
         HostEvent ev;
         while (HOST_PollEvent(&ev)) {
@@ -76,6 +78,7 @@ protected:
     void TearDown() override {
         GUI_DialogSetLoader(nullptr);
         GUI_FormStop();
+        if (textStarted_) GFX_GraphicsStop();
         INP_Stop();
         GFX_WindowStop();
         MEM_Stop();
@@ -114,8 +117,19 @@ protected:
             HOST_PostEvent(e);
         }
     }
+    static Color Pixel(int x, int y) {
+        Surface* w = nullptr;
+        if (GFX_SurfaceOfWindow(&w) != 0) return 0xDEAD;
+        Color c = GFX_GetPixelColor(w, x, y);
+        GFX_SurfaceDestroy(&w);
+        return c;
+    }
+    static void Shot(const char* name) { EXPECT_EQ(GFX_SurfaceWritePng(nullptr, ShotPath(name).c_str()), 0); }
     // Where the test run keeps its screenshots.
     static std::string ShotPath(const char* name) {
         return std::string(BRISQUEL_BINARY_DIR) + "/dialog_" + name + ".png";
     }
+
+private:
+    bool textStarted_ = false;
 };
