@@ -41,6 +41,12 @@ private:
 using DlgLoader = Err (*)(Form** out, uint32_t idOrTag, Tag type);
 void GUI_DialogSetLoader(DlgLoader loader);
 Err GUI_DialogLoad(Form** out, uint32_t idOrTag, Tag type);
+// Called with each dialog's form once it has been drawn (screenshots, tests).
+// The dialogs' settings block lives while a loader or an observer is set.
+using DlgObserver = void (*)(Form* form);
+void GUI_DialogSetObserver(DlgObserver observer);
+// Runs a loaded dialog form modally (tick -1: the default period).
+uint32_t GUI_DialogRun(Form* form, FormHandler handler, intptr_t userData, int32_t tick, uint32_t flags);
 
 // Alerts: the result is a button position (from 0) or a tag; -1 when the alert
 // cannot be loaded. The message takes up to eight format arguments.
@@ -111,3 +117,5 @@ void GUI_DialogProgressGeometry(const ProgressBox* box, ProgressGeometry* out);
 // Date and time pickers.
 int16_t GUI_PickDate(int16_t* month, int16_t* day, int16_t* year, const char* title);
 int16_t GUI_PickTime(int16_t* hour, int16_t* minute, const char* title);
+// The same on a given clock: 12 or 24 hours, 0 for the user's own.
+int16_t GUI_PickTimeClock(int16_t* hour, int16_t* minute, const char* title, int16_t clock);

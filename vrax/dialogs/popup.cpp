@@ -17,7 +17,25 @@ constexpr uint16_t kDialogModule = 0xF602;
 
 struct DialogGlobals {
     DlgLoader loader;
+    DlgObserver observer;
 };
+
+// Runs a dialog through the observer: it sees the form once it is drawn.
+struct Observed {
+    FormHandler handler;
+    intptr_t userData;
+    DlgObserver observer;
+    bool seen;
+};
+
+int16_t ObservingHandler(Tag tag, Form* f, intptr_t user, uint32_t* result, int16_t event, EventArgs args) {
+    Observed* o = reinterpret_cast<Observed*>(user);
+    if (event == formevt::drawn && !o->seen) {
+        o->seen = true;
+        o->observer(f);
+    }
+    return o->handler ? o->handler(tag, f, o->userData, result, event, args) : 0;
+}
 
 // The form runtime's loader (by id or tag) for forms; alerts need a loader
 // that knows their resource type.
@@ -272,7 +290,7 @@ int32_t RunAlert(uint32_t id, const std::span<const StrArg>* args) {
     // A tap outside the alert ends it like Escape.
     if (f->cancelButton != FORM_None) f->outsideEvent = f->cancelButton;
     if (f->defaultButton != FORM_None) f->focus = f->defaultButton;
-    uint32_t result = GUI_FormRun(f, {{formparam::flags, 1}});
+    uint32_t result = GUI_DialogRun(f, nullptr, 0, -1, 1);
     GUI_FormClose(&f);
     if (result < 256) return int32_t(result) - 1;
     return int32_t(result);
@@ -283,11 +301,31 @@ int32_t RunAlert(uint32_t id, const std::span<const StrArg>* args) {
 void GUI_DialogSetLoader(DlgLoader loader) {
     DialogGlobals* g = MOD_Get<DialogGlobals>(kDialogModule);
     if (!g && loader && MOD_Register(&g, kDialogModule) != 0) return;
-    if (!loader) {
-        MOD_Unregister(kDialogModule);
-        return;
-    }
+    if (!g) return;
     g->loader = loader;
+    if (!g->loader && !g->observer) MOD_Unregister(kDialogModule);
+}
+
+void GUI_DialogSetObserver(DlgObserver observer) {
+    DialogGlobals* g = MOD_Get<DialogGlobals>(kDialogModule);
+    if (!g && observer && MOD_Register(&g, kDialogModule) != 0) return;
+    if (!g) return;
+    g->observer = observer;
+    if (!g->loader && !g->observer) MOD_Unregister(kDialogModule);
+}
+
+uint32_t GUI_DialogRun(Form* f, FormHandler handler, intptr_t userData, int32_t tick, uint32_t flags) {
+    DialogGlobals* g = MOD_Get<DialogGlobals>(kDialogModule);
+    Observed o{handler, userData, g ? g->observer : nullptr, false};
+    if (o.observer) {
+        handler = ObservingHandler;
+        userData = reinterpret_cast<intptr_t>(&o);
+    }
+    if (tick >= 0)
+        return GUI_FormRun(f, {{formparam::handler, handler}, {formparam::userData, userData},
+                               {formparam::tick, tick}, {formparam::flags, intptr_t(flags)}});
+    return GUI_FormRun(f, {{formparam::handler, handler}, {formparam::userData, userData},
+                           {formparam::flags, intptr_t(flags)}});
 }
 
 Err GUI_DialogLoad(Form** out, uint32_t v, Tag type) {
@@ -306,14 +344,8 @@ uint32_t GUI_DialogPopupForm(Form* f, std::span<const DlgArg> list) {
     if (!f) return FORM_Error;
     intptr_t options[4] = {0, 0, -1, 0};  // handler, user data, tick, flags
     bool complete = Walk(f, list, true, options);
-    uint32_t result = 0;
     FormHandler handler = reinterpret_cast<FormHandler>(options[0]);
-    if (options[2] >= 0)
-        result = GUI_FormRun(f, {{formparam::handler, handler}, {formparam::userData, options[1]},
-                                 {formparam::tick, options[2]}, {formparam::flags, options[3]}});
-    else
-        result = GUI_FormRun(f, {{formparam::handler, handler}, {formparam::userData, options[1]},
-                                 {formparam::flags, options[3]}});
+    uint32_t result = GUI_DialogRun(f, handler, options[1], int32_t(options[2]), uint32_t(options[3]));
     if (complete && result != TAG("CANC")) Walk(f, list, false, nullptr);
     return result;
 }
