@@ -3,6 +3,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <initializer_list>
 #include <map>
@@ -11,6 +13,7 @@
 #include "host/host.h"
 #include "vrax/controls/ctl_internal.h"
 #include "vrax/dialogs/dialogs.h"
+#include "vrax/files/fileio.h"
 #include "vrax/forms/runtime.h"
 #include "vrax/graphics/graphics.h"
 #include "vrax/input/input.h"
@@ -63,9 +66,16 @@ inline Err StandInLoader(Form** out, uint32_t v, Tag type) {
 class DialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Volumes on a fresh folder (the file layer also opens the archive).
+        char tmpl[] = "/tmp/brisquel_dialogs_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        base_ = tmpl;
+        std::filesystem::create_directories(base_ + "/Desk");
+        HOST_SetUserFolders((base_ + "/Docs").c_str(), (base_ + "/Desk").c_str());
         HOST_SetFakeClock(true, 0, 100000);
         g_forms.clear();
         ASSERT_EQ(MEM_Start(), 0);
+        ASSERT_EQ(FIO_Start(), 0);
         ASSERT_EQ(GFX_WindowStart(), 0);
         ASSERT_EQ(INP_Start(), 0);
         ASSERT_EQ(GUI_FormStart(), 0);
@@ -81,8 +91,12 @@ protected:
         if (textStarted_) GFX_GraphicsStop();
         INP_Stop();
         GFX_WindowStop();
+        FIO_Stop();
         MEM_Stop();
         HOST_SetFakeClock(false, 0, 0);
+        HOST_SetUserFolders(nullptr, nullptr);
+        std::error_code ec;
+        std::filesystem::remove_all(base_, ec);
         g_forms.clear();
     }
 
@@ -132,4 +146,5 @@ protected:
 
 private:
     bool textStarted_ = false;
+    std::string base_;
 };

@@ -69,4 +69,33 @@ TEST_F(DialogTest, AlertArgumentsFillEveryMessage) {
     EXPECT_EQ(GUI_AlertArgs(1200, 0, "Apple", "Lunch"), 0);
 }
 
+// Screenshots and texts of dialogs when they are first drawn.
+std::string g_viewerText, g_viewerTitle;
+const char* g_shot = nullptr;
+void Look(Form* f) {
+    if (Control* t = CTL_Find(f, TAG("TEXT"))) g_viewerText = FLD_Text(t);
+    g_viewerTitle = f->title ? f->title : "";
+    if (g_shot) GFX_SurfaceWritePng(nullptr, (std::string(BRISQUEL_BINARY_DIR) + "/dialog_" + g_shot + ".png").c_str());
+}
+
+TEST_F(DialogTest, TextViewerShowsAStringResource) {
+    g_forms[{TAG("FORM"), dlgform::textViewer}] = [](Form* f) {
+        AddControl(f, ctlkind::feld, TAG("TEXT"), {8, 30, 360, 150}, {""}, ctlflag::multiLine | ctlflag::readOnly);
+        AddControl(f, ctlkind::butn, TAG("OKAY"), {150, 190, 100, 28}, {"&OK"});
+    };
+    GUI_DialogSetObserver(Look);
+    g_shot = "text_viewer";
+    Post(HostEventKind::Close);
+    EXPECT_EQ(GUI_ShowText(10002, "About"), 0);  // the program's name
+    EXPECT_EQ(g_viewerText, "Brisquel");
+    EXPECT_EQ(g_viewerTitle, "About");
+    EXPECT_EQ(GUI_ShowText(4999, nullptr), dlgerr::noText);
+
+    g_shot = "alert";
+    g_forms[{TAG("ALRT"), 1200}] = ConfirmAlert;
+    Post(HostEventKind::Close);
+    GUI_AlertArgs(1200, 0, "Apple", "Lunch");
+    GUI_DialogSetObserver(nullptr);
+}
+
 }  // namespace

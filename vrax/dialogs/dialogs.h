@@ -91,7 +91,7 @@ constexpr int32_t options = 1, title = 2, button = 3, titleId = 4, buttonId = 5;
 namespace progopt {
 constexpr uint32_t centre = 2, keepLine = 4;
 }
-constexpr uint16_t GUI_ProgressModule = 0xF601;
+constexpr uint16_t GUI_ProgressModule = modid::progress;
 Err GUI_DialogProgressOpenV(ProgressBox** out, std::span<const DlgArg> tags);
 template <class... A>
 Err GUI_DialogProgressOpen(ProgressBox** out, const A&... tags) {

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr uint16_t kDialogModule = 0xF602;
+constexpr uint16_t kDialogModule = 0xF011;  // beside the form runtime (0xF010)
 
 struct DialogGlobals {
     DlgLoader loader;
