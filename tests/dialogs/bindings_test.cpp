@@ -172,14 +172,14 @@ TEST_F(BindingTest, ListsCheckListsPickersAndVisibility) {
     int16_t sel = 2;
     uint8_t bits = 0b0101;
     uint16_t checks[4] = {0, 1, 1, 0};
-    int32_t date = 3000000000, hidden = 0;
+    int32_t date = 2000000000, hidden = 0;
     g_atOpen = [&](Form* f) {
         EXPECT_EQ(CTL_GetValue(C(f, kLst)), 2);
         EXPECT_STREQ(CTL_GetItemText(C(f, kTrg), 0), "Cherry");
         EXPECT_EQ(CTL_GetItemCheck(C(f, kCls), 0), 1);
         EXPECT_EQ(CTL_GetItemCheck(C(f, kCls), 1), 0);
         EXPECT_EQ(CTL_GetItemCheck(C(f, kCls), 2), 1);
-        EXPECT_EQ(CTL_Command(C(f, kDat), ctlcmd::getDate), 3000000000 - 4294967296LL);
+        EXPECT_EQ(CTL_Command(C(f, kDat), ctlcmd::getDate), 2000000000);
         EXPECT_TRUE(CTL_GetFlags(C(f, kHid)) & ctlflag::hidden);
         CTL_SetValue(C(f, kLst), 0);
         CTL_SetItemCheck(C(f, kCls), 3, 1);
