@@ -4,6 +4,7 @@
 #include "vrax/controls/ctl_internal.h"
 #include "vrax/debug/debug.h"
 #include "vrax/dialogs/dialogs.h"
+#include "vrax/forms/form_loader.h"
 #include "vrax/forms/runtime.h"
 #include "vrax/graphics/graphics.h"
 #include "vrax/resources/resources.h"
@@ -37,14 +38,8 @@ int16_t ObservingHandler(Tag tag, Form* f, intptr_t user, uint32_t* result, int1
     return o->handler ? o->handler(tag, f, o->userData, result, event, args) : 0;
 }
 
-// The form runtime's loader (by id or tag) for forms; alerts need a loader
-// that knows their resource type.
-Err RuntimeLoad(Form** out, uint32_t v, Tag type) {
-    FormRunGlobals* g = GUI_FormRunGlobals();
-    if (!g) return dlgerr::notStarted;
-    if (type != TAG("FORM") || !g->load) return dlgerr::notStarted;
-    return g->load(out, v);
-}
+// The form loader: forms and alerts from the resource archive.
+Err ArchiveLoad(Form** out, uint32_t v, Tag type) { return GUI_FormLoad(out, v, 0, type); }
 
 bool IsTextKind(const Control* c) { return c->kind == ctlkind::feld; }
 
@@ -333,7 +328,7 @@ Err GUI_DialogLoad(Form** out, uint32_t v, Tag type) {
     *out = nullptr;
     if (!GUI_FormRunGlobals()) return dlgerr::notStarted;
     DialogGlobals* g = MOD_Get<DialogGlobals>(kDialogModule);
-    return (g && g->loader) ? g->loader(out, v, type) : RuntimeLoad(out, v, type);
+    return (g && g->loader) ? g->loader(out, v, type) : ArchiveLoad(out, v, type);
 }
 
 int32_t GUI_Alert(uint32_t id) { return RunAlert(id, nullptr); }
