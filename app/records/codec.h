@@ -39,6 +39,25 @@ int16_t DietUnpackFields(const uint8_t* record, size_t size, const DietField* fi
 // packed, or -1 when they do not fit.
 int32_t DietPackFields(uint8_t* out, size_t cap, const DietField* fields);
 
+// A typed record through its field list (`fieldsOf(record)` gives the list).
+// The read goes into a scratch copy that starts as `start`, so a failed read
+// leaves *out alone; fields the list skips take start's values.
+template <class R, class F>
+int16_t DietUnpackRecord(const uint8_t* rec, size_t size, R* out, F fieldsOf, const R& start) {
+    R tmp = start;
+    auto fields = fieldsOf(tmp);
+    if (DietUnpackFields(rec, size, fields.data()) != 0) return -1;
+    *out = tmp;
+    return 0;
+}
+
+template <class R, class F>
+int32_t DietPackRecord(const R& rec, uint8_t* out, size_t cap, F fieldsOf) {
+    R tmp = rec;
+    auto fields = fieldsOf(tmp);
+    return DietPackFields(out, cap, fields.data());
+}
+
 // The same on a record of an open database.
 // DietRecordRead: 0, or -1 when the record cannot be fetched or is too short.
 int16_t DietRecordRead(FileRec* db, int16_t index, const DietField* fields);

@@ -88,53 +88,34 @@ void DietInitRecord(void* record, int16_t kind) {
     }
 }
 
-namespace {
-
-template <class R, class F>
-int16_t UnpackInto(const uint8_t* rec, size_t size, R* out, F fieldsOf) {
-    R tmp = *out;   // fields a list skips keep the caller's values
-    auto fields = fieldsOf(tmp);
-    if (DietUnpackFields(rec, size, fields.data()) != 0) return -1;
-    *out = tmp;
-    return 0;
-}
-
-template <class R, class F>
-int32_t PackFrom(const R& rec, uint8_t* out, size_t cap, F fieldsOf) {
-    R tmp = rec;
-    auto fields = fieldsOf(tmp);
-    return DietPackFields(out, cap, fields.data());
-}
-
-}  // namespace
-
+// Fields a list skips keep the caller's values.
 int16_t FoodEntryUnpack(const uint8_t* rec, size_t size, FoodEntry* e) {
-    return UnpackInto(rec, size, e, FoodEntryFields);
+    return DietUnpackRecord(rec, size, e, FoodEntryFields, *e);
 }
 int32_t FoodEntryPack(const FoodEntry& e, uint8_t* out, size_t cap) {
-    return PackFrom(e, out, cap, FoodEntryFields);
+    return DietPackRecord(e, out, cap, FoodEntryFields);
 }
 int16_t ActiEntryUnpack(const uint8_t* rec, size_t size, ActiEntry* e) {
-    return UnpackInto(rec, size, e, ActiEntryFields);
+    return DietUnpackRecord(rec, size, e, ActiEntryFields, *e);
 }
 int32_t ActiEntryPack(const ActiEntry& e, uint8_t* out, size_t cap) {
-    return PackFrom(e, out, cap, ActiEntryFields);
+    return DietPackRecord(e, out, cap, ActiEntryFields);
 }
 int16_t MeasEntryUnpack(const uint8_t* rec, size_t size, MeasEntry* e) {
-    return UnpackInto(rec, size, e, MeasEntryFields);
+    return DietUnpackRecord(rec, size, e, MeasEntryFields, *e);
 }
 int32_t MeasEntryPack(const MeasEntry& e, uint8_t* out, size_t cap) {
-    return PackFrom(e, out, cap, MeasEntryFields);
+    return DietPackRecord(e, out, cap, MeasEntryFields);
 }
 int16_t FoodGoalUnpack(const uint8_t* rec, size_t size, FoodGoal* g) {
-    return UnpackInto(rec, size, g, FoodGoalFields);
+    return DietUnpackRecord(rec, size, g, FoodGoalFields, *g);
 }
 int32_t FoodGoalPack(const FoodGoal& g, uint8_t* out, size_t cap) {
-    return PackFrom(g, out, cap, FoodGoalFields);
+    return DietPackRecord(g, out, cap, FoodGoalFields);
 }
 int16_t ActiGoalUnpack(const uint8_t* rec, size_t size, ActiGoal* g) {
-    return UnpackInto(rec, size, g, ActiGoalFields);
+    return DietUnpackRecord(rec, size, g, ActiGoalFields, *g);
 }
 int32_t ActiGoalPack(const ActiGoal& g, uint8_t* out, size_t cap) {
-    return PackFrom(g, out, cap, ActiGoalFields);
+    return DietPackRecord(g, out, cap, ActiGoalFields);
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "host/host.h"
+
 namespace host_backbuffer {
 namespace {
 Buffer g_buffer;
@@ -26,5 +28,28 @@ void Resize(int width, int height) {
 
 void Clear() {
     g_buffer = Buffer{};
+}
+
+void ResizeAndAnnounce(int width, int height) {
+    Resize(width, height);
+    HostEvent e;
+    e.kind = HostEventKind::Size;
+    e.x = g_buffer.width;
+    e.y = g_buffer.height;
+    HOST_PostEvent(e);
+    e = HostEvent{};
+    e.kind = HostEventKind::Paint;
+    HOST_PostEvent(e);
+}
+
+void Size(int* width, int* height) {
+    if (width) *width = g_buffer.width;
+    if (height) *height = g_buffer.height;
+}
+
+uint32_t* Pixels(int* width, int* height, int* stride) {
+    Size(width, height);
+    if (stride) *stride = g_buffer.width;
+    return g_buffer.pixels.data();
 }
 }  // namespace host_backbuffer

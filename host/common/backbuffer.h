@@ -14,4 +14,9 @@ Buffer& Get();
 // Resizes keeping the overlapping contents; new pixels are white.
 void Resize(int width, int height);
 void Clear();
+// Resizes, then queues a Size event with the new size and a Paint event.
+void ResizeAndAnnounce(int width, int height);
+// The buffer's size and pixels, as the displays hand them out.
+void Size(int* width, int* height);
+uint32_t* Pixels(int* width, int* height, int* stride);
 }  // namespace host_backbuffer

@@ -55,33 +55,20 @@ void HOST_DisplaySetIcon(const uint32_t* argb, int width, int height) {
 
 void HOST_DisplayResize(int width, int height) {
     if (!g_display.open) return;
-    host_backbuffer::Resize(width, height);
-    HostEvent e;
-    e.kind = HostEventKind::Size;
-    e.x = host_backbuffer::Get().width;
-    e.y = host_backbuffer::Get().height;
-    HOST_PostEvent(e);
-    e = HostEvent{};
-    e.kind = HostEventKind::Paint;
-    HOST_PostEvent(e);
+    host_backbuffer::ResizeAndAnnounce(width, height);
 }
 
 void HOST_DisplayRaise() { ++g_display.raises; }
 
 bool HOST_DisplayGetSize(int* width, int* height) {
     if (!g_display.open) return false;
-    if (width) *width = host_backbuffer::Get().width;
-    if (height) *height = host_backbuffer::Get().height;
+    host_backbuffer::Size(width, height);
     return true;
 }
 
 uint32_t* HOST_DisplayPixels(int* width, int* height, int* stride) {
     if (!g_display.open) return nullptr;
-    auto& b = host_backbuffer::Get();
-    if (width) *width = b.width;
-    if (height) *height = b.height;
-    if (stride) *stride = b.width;
-    return b.pixels.data();
+    return host_backbuffer::Pixels(width, height, stride);
 }
 
 void HOST_DisplayInvalidate() {

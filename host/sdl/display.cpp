@@ -247,15 +247,7 @@ void HOST_DisplayResize(int width, int height) {
     SDL_SetWindowSize(g_sdl.window, width, height);
     int w = width, h = height;
     SDL_GetWindowSize(g_sdl.window, &w, &h);
-    host_backbuffer::Resize(w, h);
-    HostEvent e;
-    e.kind = HostEventKind::Size;
-    e.x = w;
-    e.y = h;
-    HOST_PostEvent(e);
-    e = HostEvent{};
-    e.kind = HostEventKind::Paint;
-    HOST_PostEvent(e);
+    host_backbuffer::ResizeAndAnnounce(w, h);
 }
 
 void HOST_DisplayRaise() {
@@ -266,18 +258,13 @@ void HOST_DisplayRaise() {
 
 bool HOST_DisplayGetSize(int* width, int* height) {
     if (!g_sdl.window) return false;
-    if (width) *width = host_backbuffer::Get().width;
-    if (height) *height = host_backbuffer::Get().height;
+    host_backbuffer::Size(width, height);
     return true;
 }
 
 uint32_t* HOST_DisplayPixels(int* width, int* height, int* stride) {
     if (!g_sdl.window) return nullptr;
-    auto& b = host_backbuffer::Get();
-    if (width) *width = b.width;
-    if (height) *height = b.height;
-    if (stride) *stride = b.width;
-    return b.pixels.data();
+    return host_backbuffer::Pixels(width, height, stride);
 }
 
 void HOST_DisplayInvalidate() {

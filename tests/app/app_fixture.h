@@ -3,28 +3,24 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <filesystem>
 #include <string>
 
 #include "host/host.h"
+#include "tests/shared/temp_folders.h"
 
 class AppFolderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/brisquel_app_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        base_ = tmpl;
-        std::filesystem::create_directories(base_ + "/Desk");
-        HOST_SetUserFolders((base_ + "/Docs").c_str(), (base_ + "/Desk").c_str());
+        ASSERT_TRUE(folders_.Create("app"));
+        base_ = folders_.Base();
         setenv("TZ", "UTC", 1);
         tzset();
     }
     void TearDown() override {
-        HOST_SetUserFolders(nullptr, nullptr);
         HOST_SetFakeClock(false, 0, 0);
-        std::error_code ec;
-        std::filesystem::remove_all(base_, ec);
+        folders_.Remove();
     }
-    std::string PrefsPath() const { return base_ + "/Docs/Brisquel/Saved_Preferences_Brsq"; }
+    std::string PrefsPath() const { return folders_.Prog("Saved_Preferences_Brsq"); }
+    testfs::TempUserFolders folders_;
     std::string base_;
 };

@@ -11,15 +11,14 @@
 #include "vrax/resources/resources.h"
 #include "vrax/support/memory.h"
 #include "vrax/support/modules.h"
+#include "tests/shared/temp_folders.h"
 
 namespace {
 
 TEST(AppStrings, ComeFromTheArchiveWithFallback) {
     // The file layer's start opens the archive (files are read through it).
-    char tmpl[] = "/tmp/brisquel_appstrings_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    const std::string base = tmpl;
-    HOST_SetUserFolders(base.c_str(), base.c_str());
+    testfs::TempUserFolders folders;
+    ASSERT_TRUE(folders.Create("appstrings"));
     ASSERT_EQ(MEM_Start(), 0);
     ASSERT_EQ(FIO_Start(), 0);
     ASSERT_TRUE(RES_HasArchive());
@@ -38,9 +37,6 @@ TEST(AppStrings, ComeFromTheArchiveWithFallback) {
     EXPECT_STREQ(out, "No en");
     FIO_Stop();
     while (MOD_Get<void>(modid::memory)) MEM_Stop();
-    HOST_SetUserFolders(nullptr, nullptr);
-    std::error_code ec;
-    std::filesystem::remove_all(base, ec);
 }
 
 }  // namespace

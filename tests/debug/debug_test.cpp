@@ -15,18 +15,14 @@
 #include "vrax/support/modules.h"
 #include "vrax/support/tick.h"
 #include "vrax/text/text.h"
+#include "tests/shared/temp_folders.h"
 
 namespace {
 
 class DebugTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/brisquel_debug_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        base_ = tmpl;
-        std::filesystem::create_directories(base_ + "/Docs");
-        std::filesystem::create_directories(base_ + "/Desk");
-        HOST_SetUserFolders((base_ + "/Docs").c_str(), (base_ + "/Desk").c_str());
+        ASSERT_TRUE(folders_.Create("debug"));
         ASSERT_EQ(MEM_Start(), 0);
         ASSERT_EQ(TICK_Start(), 0);
         ASSERT_EQ(FIO_Start(), 0);
@@ -40,14 +36,9 @@ protected:
         FIO_Stop();
         TICK_Stop();
         MEM_Stop();
-        HOST_SetUserFolders(nullptr, nullptr);
-        std::error_code ec;
-        std::filesystem::remove_all(base_, ec);
+        folders_.Remove();
     }
-    std::string FileText() {
-        std::ifstream in(base_ + "/Docs/Brisquel/VRAX Debug Output.txt", std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), {});
-    }
+    std::string FileText() { return testfs::ReadHostText(folders_.Prog("VRAX Debug Output.txt")); }
     int16_t LastRow() { return MOD_Get<TickGlobals>(modid::tick)->lastRow; }
     // Whether the window has ink in a box.
     bool Ink(int x0, int y0, int x1, int y1) {
@@ -65,7 +56,7 @@ protected:
         GFX_FillRect(w, nullptr, 0, 0, 800, 480, 0xFFFFFF, 0);
         GFX_SurfaceDestroy(&w);
     }
-    std::string base_;
+    testfs::TempUserFolders folders_;
 };
 
 TEST_F(DebugTest, TextFileLinesAndRows) {
@@ -81,7 +72,7 @@ TEST_F(DebugTest, TextFileLinesAndRows) {
     EXPECT_EQ(FileText(), "first 12a\r\nb\nrow3\nx");
     // The volume hint picks the first host volume from that number on: 1 is the desktop.
     EXPECT_EQ(DBG_Print(TAG("TEXT"), 1, 0, -1, "desk"), 0);
-    std::ifstream in(base_ + "/Desk/VRAX Debug Output.txt", std::ios::binary);
+    std::ifstream in(folders_.Desk() + "/VRAX Debug Output.txt", std::ios::binary);
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "\ndesk");
 }
 
@@ -110,7 +101,7 @@ TEST_F(DebugTest, ChannelsThatDeliverNothing) {
     EXPECT_EQ(DBG_Print(TAG("ABCD"), 0, 0, 0, "unknown"), 0);
     EXPECT_EQ(DBG_Print(0, 0, 0, 0, "null"), 0);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    EXPECT_FALSE(std::filesystem::exists(base_ + "/Docs/Brisquel/VRAX Debug Output.txt"));
+    EXPECT_FALSE(std::filesystem::exists(folders_.Prog("VRAX Debug Output.txt")));
     DBG_SetDefaultChannel(TAG("REPO"));
     testing::internal::CaptureStderr();
     DBG_Print(0, 0, 0, 0, "default");

@@ -11,6 +11,9 @@
 #include <string>
 
 #include "host/host.h"
+#include "tests/shared/hand_forms.h"
+#include "tests/shared/scripted_input.h"
+#include "tests/shared/temp_folders.h"
 #include "vrax/controls/ctl_internal.h"
 #include "vrax/dialogs/dialogs.h"
 #include "vrax/files/fileio.h"
@@ -26,22 +29,7 @@ inline int g_nextId = 0;
 
 inline Control* AddControl(Form* f, Tag kind, Tag tag, Rect b, std::initializer_list<const char*> texts = {},
                            uint32_t flags = 0) {
-    Node* n = nullptr;
-    EXPECT_EQ(NODE_New(&n, sizeof(Control), GUI_FormDestroyObject), 0);
-    NODE_Insert(&f->objects, n, false);
-    Control* c = reinterpret_cast<Control*>(n);
-    c->form = f;
-    c->kind = kind;
-    c->tag = tag;
-    c->bounds = b;
-    c->mnemonicPos = -1;
-    c->id = uint16_t(9000 + g_nextId++);
-    c->defaultId = c->id;
-    c->flags = flags | ctlflag::hidden;  // no drawing while texts are added
-    for (const char* t : texts) CTL_SetText(c, c->textCount, t);
-    c->flags = flags;
-    c->bounds = b;
-    return c;
+    return testforms::NewControl(f, kind, tag, b, texts, flags, uint16_t(9000 + g_nextId++));
 }
 
 inline Err StandInLoader(Form** out, uint32_t v, Tag type) {
@@ -63,15 +51,11 @@ inline Err StandInLoader(Form** out, uint32_t v, Tag type) {
     return 0;
 }
 
-class DialogTest : public ::testing::Test {
+class DialogTest : public ::testing::Test, public testinput::ScriptedInput {
 protected:
     void SetUp() override {
         // Volumes on a fresh folder (the file layer also opens the archive).
-        char tmpl[] = "/tmp/brisquel_dialogs_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        base_ = tmpl;
-        std::filesystem::create_directories(base_ + "/Desk");
-        HOST_SetUserFolders((base_ + "/Docs").c_str(), (base_ + "/Desk").c_str());
+        ASSERT_TRUE(folders_.Create("dialogs"));
         HOST_SetFakeClock(true, 0, 100000);
         g_forms.clear();
         ASSERT_EQ(MEM_Start(), 0);
@@ -81,9 +65,7 @@ protected:
         ASSERT_EQ(GUI_FormStart(), 0);
         textStarted_ = GFX_GraphicsStart() == 0;
         GUI_DialogSetLoader(StandInLoader);
-        HostEvent ev;
-        while (HOST_PollEvent(&ev)) {
-        }
+        Drain();
     }
     void TearDown() override {
         GUI_DialogSetLoader(nullptr);
@@ -94,43 +76,13 @@ protected:
         FIO_Stop();
         MEM_Stop();
         HOST_SetFakeClock(false, 0, 0);
-        HOST_SetUserFolders(nullptr, nullptr);
-        std::error_code ec;
-        std::filesystem::remove_all(base_, ec);
+        folders_.Remove();
         g_forms.clear();
     }
 
-    static void Post(HostEventKind kind, int x = 0, int y = 0) {
-        HostEvent e;
-        e.kind = kind;
-        e.x = x;
-        e.y = y;
-        e.button = 1;
-        HOST_PostEvent(e);
-    }
-    static void Tap(int x, int y) {
-        Post(HostEventKind::MouseDown, x, y);
-        Post(HostEventKind::MouseUp, x, y);
-    }
     // A tap in the middle of a control of the form that will be loaded at
     // (200, 100).
     static void TapAt(Rect b) { Tap(200 + b.x + b.w / 2, 100 + b.y + b.h / 2); }
-    static void Key(uint16_t vk) {
-        HostEvent e;
-        e.kind = HostEventKind::KeyDown;
-        e.key = vk;
-        HOST_PostEvent(e);
-        e.kind = HostEventKind::KeyUp;
-        HOST_PostEvent(e);
-    }
-    static void Type(const char* s) {
-        for (; *s; ++s) {
-            HostEvent e;
-            e.kind = HostEventKind::Char;
-            e.ch = uint8_t(*s);
-            HOST_PostEvent(e);
-        }
-    }
     static Color Pixel(int x, int y) {
         Surface* w = nullptr;
         if (GFX_SurfaceOfWindow(&w) != 0) return 0xDEAD;
@@ -146,5 +98,5 @@ protected:
 
 private:
     bool textStarted_ = false;
-    std::string base_;
+    testfs::TempUserFolders folders_;
 };

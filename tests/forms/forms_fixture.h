@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "host/host.h"
+#include "tests/shared/temp_folders.h"
 #include "vrax/files/fileio.h"
 #include "vrax/forms/form_loader.h"
 #include "vrax/forms/form_module.h"
@@ -40,12 +41,8 @@ inline std::vector<std::string>& Lines() {
 class FormsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/brisquel_forms_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        base_ = tmpl;
-        std::filesystem::create_directories(base_ + "/Docs");
-        std::filesystem::create_directories(base_ + "/Desk");
-        HOST_SetUserFolders((base_ + "/Docs").c_str(), (base_ + "/Desk").c_str());
+        ASSERT_TRUE(folders_.Create("forms"));
+        base_ = folders_.Base();
         ASSERT_EQ(MEM_Start(), 0);
         ASSERT_EQ(FIO_Start(), 0);
         ASSERT_EQ(GUI_FormsStart(), 0);
@@ -61,9 +58,7 @@ protected:
         while (MOD_Get<void>(RES_ModuleId)) RES_Close();
         EXPECT_EQ(MEM_LiveCount(), 0) << "blocks left after the forms were freed";
         while (MOD_Get<void>(modid::memory)) MEM_Stop();
-        HOST_SetUserFolders(nullptr, nullptr);
-        std::error_code ec;
-        std::filesystem::remove_all(base_, ec);
+        folders_.Remove();
     }
 
     // Compiles a source text and switches the resources to it.
@@ -96,7 +91,8 @@ protected:
         EXPECT_EQ(GUI_FormLoad(&f, ref, 0, type), 0);
         return f;
     }
-    std::string CachePath() const { return base_ + "/Docs/Brisquel/Cached_Forms_Data_Brsq_100.dat"; }
+    std::string CachePath() const { return folders_.Prog("Cached_Forms_Data_Brsq_100.dat"); }
+    testfs::TempUserFolders folders_;
     std::string base_;
 };
 

@@ -10,6 +10,7 @@
 #include "vrax/files/fileio.h"
 #include "vrax/graphics/graphics.h"
 #include "vrax/support/memory.h"
+#include "tests/shared/temp_folders.h"
 
 namespace {
 
@@ -24,12 +25,9 @@ std::string RunProbe(const std::string& docs, const std::string& desk) {
 }
 
 TEST(SingleInstance, SecondCopyRaisesTheFirstAndEnds) {
-    char tmpl[] = "/tmp/brisquel_instance_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    std::string base = tmpl, docs = base + "/Docs", desk = base + "/Desk";
-    std::filesystem::create_directories(docs);
-    std::filesystem::create_directories(desk);
-    HOST_SetUserFolders(docs.c_str(), desk.c_str());
+    testfs::TempUserFolders folders;
+    ASSERT_TRUE(folders.Create("instance"));
+    const std::string docs = folders.Docs(), desk = folders.Desk();
     ASSERT_EQ(MEM_Start(), 0);
     ASSERT_EQ(FIO_Start(), 0);
     ASSERT_EQ(GFX_WindowStart(), 0);
@@ -51,9 +49,6 @@ TEST(SingleInstance, SecondCopyRaisesTheFirstAndEnds) {
     EXPECT_EQ(RunProbe(docs, desk), "0000\n");
     FIO_Stop();
     MEM_Stop();
-    HOST_SetUserFolders(nullptr, nullptr);
-    std::error_code ec;
-    std::filesystem::remove_all(base, ec);
 }
 
 }  // namespace

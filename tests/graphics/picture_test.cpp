@@ -16,6 +16,7 @@
 #include "vrax/support/memory.h"
 #include "vrax/support/modules.h"
 #include "vrax/text/text.h"
+#include "tests/shared/temp_folders.h"
 
 namespace {
 
@@ -27,12 +28,7 @@ struct Row {
 class PictureTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/brisquel_pictures_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        base_ = tmpl;
-        std::filesystem::create_directories(base_ + "/Docs");
-        std::filesystem::create_directories(base_ + "/Desk");
-        HOST_SetUserFolders((base_ + "/Docs").c_str(), (base_ + "/Desk").c_str());
+        ASSERT_TRUE(folders_.Create("pictures"));
         ASSERT_EQ(MEM_Start(), 0);
         ASSERT_EQ(FIO_Start(), 0);
         ASSERT_EQ(GFX_WindowStart(), 0);
@@ -41,13 +37,10 @@ protected:
         GFX_WindowStop();
         FIO_Stop();
         MEM_Stop();
-        HOST_SetUserFolders(nullptr, nullptr);
-        std::error_code ec;
-        std::filesystem::remove_all(base_, ec);
+        folders_.Remove();
     }
     void Write(const std::string& name, const std::vector<uint8_t>& bytes) {
-        std::ofstream out(base_ + "/Docs/Brisquel/" + name, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        testfs::WriteHostFile(folders_.Prog(name), bytes);
     }
     Err Open(const std::vector<uint8_t>& bytes, BmpImage** img) {
         Write("p.bmp", bytes);
@@ -69,7 +62,7 @@ protected:
         EXPECT_EQ(img, nullptr);
         return rows;
     }
-    std::string base_;
+    testfs::TempUserFolders folders_;
 };
 
 TEST_F(PictureTest, RefusesWhatItCannotRead) {
@@ -175,7 +168,7 @@ TEST_F(PictureTest, BackdropFile) {
     px[0] = 1;  // bottom-left pixel: red
     Write("pic.bmp", BuildBmp(188, 570, 8, 0, {0xFFFFFF, 0xFF0000}, px));
     ASSERT_EQ(GFX_WriteBackdrop(0, "!", "pic.bmp", 0, "!", "base", 16), 0);
-    std::string path = base_ + "/Docs/Brisquel/base_188x570x16.dat";
+    std::string path = folders_.Prog("base_188x570x16.dat");
     ASSERT_TRUE(std::filesystem::exists(path));
     EXPECT_EQ(std::filesystem::file_size(path), 214352u);
     std::ifstream in(path, std::ios::binary);
@@ -190,7 +183,7 @@ TEST_F(PictureTest, BackdropFile) {
     EXPECT_EQ(f[red + 1], 0x7C);
     // Depth 24 is blue, green, red; a missing picture is -1.
     ASSERT_EQ(GFX_WriteBackdrop(0, "!", "pic.bmp", 0, "!", "base", 24), 0);
-    std::ifstream in24(base_ + "/Docs/Brisquel/base_188x570x24.dat", std::ios::binary);
+    std::ifstream in24(folders_.Prog("base_188x570x24.dat"), std::ios::binary);
     std::vector<uint8_t> f24((std::istreambuf_iterator<char>(in24)), {});
     ASSERT_EQ(f24.size(), 32u + 188 * 570 * 3);
     size_t red24 = 32 + size_t(569 * 188) * 3;

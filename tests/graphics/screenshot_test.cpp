@@ -9,17 +9,14 @@
 #include "vrax/files/fileio.h"
 #include "vrax/support/tick.h"
 #include "vrax/text/text.h"
+#include "tests/shared/temp_folders.h"
 
 namespace {
 
 class SheetTest : public GfxTest {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/brisquel_sheet_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        base_ = tmpl;
-        std::filesystem::create_directories(base_ + "/Desk");
-        HOST_SetUserFolders(base_.c_str(), (base_ + "/Desk").c_str());
+        ASSERT_TRUE(folders_.Create("sheet"));
         GfxTest::SetUp();
         ASSERT_EQ(TICK_Start(), 0);
         ASSERT_EQ(FIO_Start(), 0);  // opens the resource archive
@@ -30,11 +27,9 @@ protected:
         FIO_Stop();
         TICK_Stop();
         GfxTest::TearDown();
-        HOST_SetUserFolders(nullptr, nullptr);
-        std::error_code ec;
-        std::filesystem::remove_all(base_, ec);
+        folders_.Remove();
     }
-    std::string base_;
+    testfs::TempUserFolders folders_;
 };
 
 // A 16 x 16 face in 8-bit colours, with its 1-bit twin.

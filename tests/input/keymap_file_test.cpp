@@ -9,6 +9,7 @@
 #include "vrax/files/fileio.h"
 #include "vrax/input/input.h"
 #include "vrax/support/memory.h"
+#include "tests/shared/temp_folders.h"
 
 namespace {
 
@@ -16,24 +17,19 @@ namespace {
 class KeyMapFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/brisquel_keymap_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        base_ = tmpl;
-        std::filesystem::create_directories(base_ + "/Desk");
-        HOST_SetUserFolders((base_ + "/Docs").c_str(), (base_ + "/Desk").c_str());
+        ASSERT_TRUE(folders_.Create("keymap"));
         ASSERT_EQ(MEM_Start(), 0);
         ASSERT_EQ(FIO_Start(), 0);
-        std::filesystem::create_directories(base_ + "/Docs/Brisquel");
+        std::filesystem::create_directories(folders_.Prog());
     }
     void TearDown() override {
         INP_Stop();
         FIO_Stop();
         MEM_Stop();
-        HOST_SetUserFolders(nullptr, nullptr);
-        std::filesystem::remove_all(base_);
+        folders_.Remove();
     }
-    std::string MapPath() const { return base_ + "/Docs/Brisquel/Key_Mappings_Brsq.dat"; }
-    std::string base_;
+    std::string MapPath() const { return folders_.Prog("Key_Mappings_Brsq.dat"); }
+    testfs::TempUserFolders folders_;
 };
 
 TEST_F(KeyMapFileTest, UserFileIsTheMapAndSetKeyMapWritesIt) {

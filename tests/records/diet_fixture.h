@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
+
+#include "tests/shared/temp_folders.h"
 
 #include "app/core/globals.h"
 #include "app/records/codec.h"
@@ -27,12 +27,8 @@ inline Tag Code(const char* s) { return MakeTag(s[0], s[1], s[2], s[3]); }
 class DietDbTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/brisquel_records_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        base_ = tmpl;
-        std::filesystem::create_directories(base_ + "/Docs");
-        std::filesystem::create_directories(base_ + "/Desk");
-        HOST_SetUserFolders((base_ + "/Docs").c_str(), (base_ + "/Desk").c_str());
+        ASSERT_TRUE(folders_.Create("records"));
+        base_ = folders_.Base();
         ASSERT_EQ(MEM_Start(), 0);
         ASSERT_EQ(FIO_Start(), 0);
         std::filesystem::create_directories(Prog());
@@ -43,21 +39,13 @@ protected:
     void TearDown() override {
         while (MOD_Get<void>(modid::files)) FIO_Stop();
         while (MOD_Get<void>(modid::memory)) MEM_Stop();
-        HOST_SetUserFolders(nullptr, nullptr);
-        std::error_code ec;
-        std::filesystem::remove_all(base_, ec);
+        folders_.Remove();
     }
     // The program folder, where the diet databases live.
-    std::string Prog(const std::string& name = "") const { return base_ + "/Docs/Brisquel/" + name; }
+    std::string Prog(const std::string& name = "") const { return folders_.Prog(name); }
 
-    static Bytes ReadHostFile(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return Bytes(std::istreambuf_iterator<char>(in), {});
-    }
-    static void WriteHostFile(const std::string& path, const Bytes& bytes) {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    }
+    static Bytes ReadHostFile(const std::string& path) { return testfs::ReadHostFile(path); }
+    static void WriteHostFile(const std::string& path, const Bytes& bytes) { testfs::WriteHostFile(path, bytes); }
 
     // A record database image: 78-byte header, 8-byte entries, filler, records.
     static Bytes PdbImage(const std::string& name, Tag type, const std::vector<Bytes>& records) {
@@ -102,5 +90,6 @@ protected:
         return out;
     }
 
+    testfs::TempUserFolders folders_;
     std::string base_;
 };

@@ -10,6 +10,7 @@
 #include "vrax/resources/resources.h"
 #include "vrax/support/memory.h"
 #include "vrax/support/modules.h"
+#include "tests/shared/temp_folders.h"
 
 namespace {
 
@@ -20,12 +21,8 @@ using namespace testarc;
 class ArchiveTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/brisquel_res_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        base_ = tmpl;
-        std::filesystem::create_directories(base_ + "/Docs");
-        std::filesystem::create_directories(base_ + "/Desk");
-        HOST_SetUserFolders((base_ + "/Docs").c_str(), (base_ + "/Desk").c_str());
+        ASSERT_TRUE(folders_.Create("res"));
+        base_ = folders_.Base();
         ASSERT_EQ(MEM_Start(), 0);
         ASSERT_EQ(FIO_Start(), 0);
     }
@@ -33,9 +30,7 @@ protected:
         while (MOD_Get<void>(modid::files)) FIO_Stop();
         while (MOD_Get<void>(RES_ModuleId)) RES_Close();
         while (MOD_Get<void>(modid::memory)) MEM_Stop();
-        HOST_SetUserFolders(nullptr, nullptr);
-        std::error_code ec;
-        std::filesystem::remove_all(base_, ec);
+        folders_.Remove();
     }
     void Open(const Bytes& archive) {
         path_ = WriteTemp(archive, "archive_test.bin");
@@ -51,6 +46,7 @@ protected:
         return s;
     }
     std::string path_;
+    testfs::TempUserFolders folders_;
     std::string base_;
 };
 

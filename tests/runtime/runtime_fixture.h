@@ -12,6 +12,9 @@
 
 #include "host/headless/headless.h"
 #include "host/host.h"
+#include "tests/shared/hand_forms.h"
+#include "tests/shared/scripted_input.h"
+#include "tests/shared/temp_folders.h"
 #include "vrax/controls/ctl_internal.h"
 #include "vrax/files/fileio.h"
 #include "vrax/forms/runtime.h"
@@ -34,16 +37,13 @@ inline int16_t RecordingHandler(Tag, Form* f, intptr_t, uint32_t* result, int16_
     return g_react ? g_react(f, result, event, a) : 0;
 }
 
-class RuntimeTest : public ::testing::Test {
+class RuntimeTest : public ::testing::Test, public testinput::ScriptedInput {
 protected:
     void SetUp() override {
         // The file layer (which opens the resource archive) on a temporary
         // Documents folder.
-        char tmpl[] = "/tmp/brisquel_runtime_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        base_ = tmpl;
-        std::filesystem::create_directories(base_ + "/Desk");
-        HOST_SetUserFolders((base_ + "/Docs").c_str(), (base_ + "/Desk").c_str());
+        ASSERT_TRUE(folders_.Create("runtime"));
+        base_ = folders_.Base();
         HOST_SetFakeClock(true, 0, 100000);
         g_seen.clear();
         g_react = nullptr;
@@ -53,9 +53,7 @@ protected:
         ASSERT_EQ(GFX_GraphicsStart(), 0);
         ASSERT_EQ(INP_Start(), 0);
         ASSERT_EQ(GUI_FormStart(), 0);
-        HostEvent ev;
-        while (HOST_PollEvent(&ev)) {
-        }
+        Drain();
     }
     void TearDown() override {
         g_react = nullptr;
@@ -66,9 +64,7 @@ protected:
         FIO_Stop();
         MEM_Stop();
         HOST_SetFakeClock(false, 0, 0);
-        HOST_SetUserFolders(nullptr, nullptr);
-        std::error_code ec;
-        std::filesystem::remove_all(base_, ec);
+        folders_.Remove();
     }
 
 protected:
@@ -86,60 +82,11 @@ protected:
     }
     Control* Add(Form* f, Tag kind, Tag tag, Rect b, std::initializer_list<const char*> texts = {},
                  uint32_t flags = 0) {
-        Node* n = nullptr;
-        EXPECT_EQ(NODE_New(&n, sizeof(Control), GUI_FormDestroyObject), 0);
-        NODE_Insert(&f->objects, n, false);
-        Control* c = reinterpret_cast<Control*>(n);
-        c->form = f;
-        c->kind = kind;
-        c->tag = tag;
-        c->bounds = b;
-        c->flags = flags;
-        c->mnemonicPos = -1;
-        c->id = uint16_t(9000 + count_++);
-        c->defaultId = c->id;
-        uint32_t hide = c->flags;
-        c->flags |= ctlflag::hidden;  // no drawing while texts are added
-        for (const char* t : texts) CTL_SetText(c, c->textCount, t);
-        c->flags = hide;
-        c->bounds = b;
-        return c;
+        return testforms::NewControl(f, kind, tag, b, texts, flags, uint16_t(9000 + count_++));
     }
     void Ready(Form* f) { GUI_FormInitObjects(f); }
 
 public:
-    // Scripted input (window coordinates).
-    static void Post(HostEventKind kind, int x = 0, int y = 0, uint8_t button = 1) {
-        HostEvent e;
-        e.kind = kind;
-        e.x = x;
-        e.y = y;
-        e.button = button;
-        HOST_PostEvent(e);
-    }
-    static void Tap(int x, int y) {
-        Post(HostEventKind::MouseDown, x, y);
-        Post(HostEventKind::MouseUp, x, y);
-    }
-    static void Key(uint16_t vk, uint16_t mods = 0) {
-        HostEvent e;
-        e.kind = HostEventKind::KeyDown;
-        e.key = vk;
-        e.mods = mods;
-        HOST_PostEvent(e);
-        e.kind = HostEventKind::KeyUp;
-        HOST_PostEvent(e);
-    }
-    static void Type(const char* s, uint16_t mods = 0) {
-        for (; *s; ++s) {
-            HostEvent e;
-            e.kind = HostEventKind::Char;
-            e.ch = uint8_t(*s);
-            e.mods = mods;
-            HOST_PostEvent(e);
-        }
-    }
-    static void Close() { Post(HostEventKind::Close); }
     // Runs the form until the script's closing event; returns the result.
     static uint32_t Run(Form* f) {
         Close();
@@ -147,9 +94,7 @@ public:
     }
     // Ready for another scripted run of the same form.
     static void Again(Form* f) {
-        HostEvent ev;
-        while (HOST_PollEvent(&ev)) {
-        }
+        Drain();
         GUI_FormRunGlobals()->quit = 0;
         f->result = 0;
         g_seen.clear();
@@ -172,6 +117,7 @@ public:
         return tags;
     }
 
+    testfs::TempUserFolders folders_;
     std::string base_;
 
 private:
