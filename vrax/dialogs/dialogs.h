@@ -1,5 +1,6 @@
 // The standard dialogs: alerts, tips, forms bound to program variables, the
-// text viewer, the progress box and the date and time pickers.
+// text viewer, the colour picker, the progress box and the date and time
+// pickers.
 #pragma once
 #include <cstdint>
 #include <initializer_list>
@@ -7,6 +8,7 @@
 #include <type_traits>
 
 #include "vrax/forms/form.h"
+#include "vrax/graphics/graphics.h"
 #include "vrax/support/strings.h"
 #include "vrax/support/types.h"
 
@@ -119,3 +121,18 @@ int16_t GUI_PickDate(int16_t* month, int16_t* day, int16_t* year, const char* ti
 int16_t GUI_PickTime(int16_t* hour, int16_t* minute, const char* title);
 // The same on a given clock: 12 or 24 hours, 0 for the user's own.
 int16_t GUI_PickTimeClock(int16_t* hour, int16_t* minute, const char* title, int16_t clock);
+
+// The colour picker (form 10001): 2^depth palette colours (depth capped at 8)
+// in the hot spot COLR. Returns 0, or -1 when the form cannot be loaded. On
+// OK the chosen palette index and colour (0x00RRGGBB) are stored; otherwise
+// the outputs keep their values. A colour (or index) passed in that the
+// shown palette holds starts as the chosen cell.
+int16_t GUI_PickColor(int16_t* index, Color* color, int16_t depth, const char* title);
+// The grid of colour cells laid out in a hot spot (form coordinates).
+struct ColorGrid {
+    int16_t count, columns, rows, cell;  // cell: the pitch; cells are one pixel smaller
+    int16_t x, y;                        // top left of the first cell
+};
+ColorGrid GUI_ColorGridOf(Rect hot, int16_t depth);
+// The palette index under a point, or -1.
+int16_t GUI_ColorGridHit(const ColorGrid& grid, int16_t x, int16_t y);

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "vrax/controls/ctl_internal.h"
+#include "vrax/dialogs/dialogs.h"
 #include "vrax/forms/runtime.h"
 #include "vrax/input/input.h"
 
@@ -86,11 +87,19 @@ void GUI_FormObjectCommand(Form* f, Control* c) {
     case TAG("HpTx"):
     case TAG("Keyb"): break;
     case TAG("CPck"): {
-        // Black or white by brightness (the colour picker dialog is not part of
-        // the controls).
+        // The colour picker on colour screens; black or white by brightness
+        // on one-bit ones.
         uint32_t col = c->word & 0xFFFFFF;
-        uint32_t r = col >> 16, g = (col >> 8) & 0xFF, b = col & 0xFF;
-        uint32_t next = (r + g + b) * 2 / 6 < 128 ? 0xFFFFFF : 0x000000;
+        int16_t depth = f->screenDepth > 0 ? f->screenDepth : int16_t(GFX_GetMetric(1));
+        uint32_t next;
+        if (depth > 1) {
+            Color picked = col;
+            GUI_PickColor(nullptr, &picked, depth, nullptr);
+            next = picked & 0xFFFFFF;
+        } else {
+            uint32_t r = col >> 16, g = (col >> 8) & 0xFF, b = col & 0xFF;
+            next = (r + g + b) * 2 / 6 < 128 ? 0xFFFFFF : 0x000000;
+        }
         c->word = next | 0x80000000u;
         CtlRedraw(c);
         break;
