@@ -30,10 +30,10 @@ TEST(FileChooserTexts, SizeTexts) {
 }
 
 TEST(FileChooserTexts, FreeSpaceTexts) {
-    constexpr uint32_t K = 1024, M = 1024 * 1024;
+    constexpr uint64_t K = 1024, M = 1024 * 1024;
     struct Case {
         const char* format;
-        uint32_t free, total;
+        uint64_t free, total;
         const char* text;
     } cases[] = {
         {nullptr, 5 * M, 8 * M, "Free: 5120k/8192k"},
@@ -47,6 +47,8 @@ TEST(FileChooserTexts, FreeSpaceTexts) {
         {"Free: %ldk/%ld%c", 1023, 1536, "Free: 0k/2k"},
         {"Free: %ldk/%ld%c", 1023, 1535, "Free: 0k/1k"},
         {"%ld of %ld%c left", 20 * M, 30 * M, "20 of 30M left"},
+        // Disks beyond 4 GB keep their size.
+        {nullptr, 300 * 1024 * M + 700 * M, 2000 * 1024 * M, "Free: 307900M/2048000M"},
     };
     for (const Case& c : cases) {
         char text[64] = "?";
@@ -58,7 +60,7 @@ TEST(FileChooserTexts, FreeSpaceTexts) {
 TEST(FileChooserTexts, GaugeBarWidths) {
     struct Case {
         int16_t width;
-        uint32_t part, whole;
+        uint64_t part, whole;
         int16_t bar;
     } cases[] = {
         {105, 50, 100, 51},   // (105 - 5) x 50 / 100 + 1
@@ -69,6 +71,7 @@ TEST(FileChooserTexts, GaugeBarWidths) {
         {205, 0xFFFFFFFFu, 0xFFFFFFFFu, 201},
         {205, 0x7FFFFFFFu, 0xFFFFFFFEu, 100},  // halved until the product fits: 200 x (2^30 - 1) / (2^31 - 1) + 1
         {205, 1, 0xFFFFFFFFu, 1},
+        {105, 3ull << 40, 4ull << 40, 76},  // terabytes: (100 x 3 / 4) + 1
     };
     for (const Case& c : cases)
         EXPECT_EQ(GUI_GaugeBarWidth(c.width, c.part, c.whole), c.bar) << c.width << " " << c.part << "/" << c.whole;
@@ -238,7 +241,6 @@ TEST_F(GetFileTest, EmptyFoldersShowNoFilesAndTheUpLine) {
     };
     for (const Case& c : cases) {
         std::vector<std::string> names;
-        Color noFiles = 0;
         Steps steps({[&] {
             names = Names();
             GFX_SurfaceWritePng(nullptr, ShotPath(c.volume ? "getfile_empty_root" : "getfile_empty").c_str());
@@ -246,39 +248,40 @@ TEST_F(GetFileTest, EmptyFoldersShowNoFilesAndTheUpLine) {
         }});
         Choose(TAG("iLod"), c.volume, c.folder, "", gfopt::flags, gfflag::load);
         EXPECT_EQ(names, c.lines) << c.what;
-        (void)noFiles;
     }
 }
 
-// The "( No Files Found )" text is drawn in the list: the list area holds
-// text pixels (the information colour) below the last line.
-TEST_F(GetFileTest, NoFilesTextIsDrawn) {
+// The "( No Files Found )" text is drawn below the last line only when the
+// folder has no entries: below a folder's one file the list stays blank.
+TEST_F(GetFileTest, NoFilesTextIsDrawnOnlyForAnEmptyList) {
     MakeFolder("void");
-    int grey = -1, greyFull = -1;
     MakeFile("full/a.txt", 1);
-    auto countInfoPixels = [] {
+    // Non-white pixels in the two line heights below the last line.
+    auto inkBelowTheLines = [] {
         Form* f = TopForm();
         Control* list = CTL_Find(f, TAG("LIST"));
         int16_t L = GUI_FileListLineHeight();
+        int top = list->bounds.y + int(View().lines) * L;
         int n = 0;
-        for (int y = list->bounds.y + L; y < list->bounds.y + 3 * L; ++y)
+        for (int y = top; y < top + 2 * L; ++y)
             for (int x = list->bounds.x; x < list->bounds.x + list->bounds.w; ++x)
                 if (FormPixel(f, x, y) != 0xFFFFFF) ++n;
         return n;
     };
-    Steps steps({[&] {
-        grey = countInfoPixels();
-        TapControl(TopForm(), TAG("CANC"));
-    }});
-    Choose(TAG("iLod"), 0, "/void/", "", gfopt::flags, gfflag::load);
-    Steps again({[&] {
-        // One file: the second line is the file, the third blank.
-        greyFull = countInfoPixels();
-        TapControl(TopForm(), TAG("CANC"));
-    }});
-    Choose(TAG("iLod"), 0, "/full/", "", gfopt::flags, gfflag::load);
-    EXPECT_GT(grey, 20) << "the empty folder's text is drawn below the up line";
-    EXPECT_GE(greyFull, 0);
+    struct Case {
+        const char* folder;
+        bool text;
+    } cases[] = {{"/void/", true}, {"/full/", false}};
+    for (const Case& c : cases) {
+        int ink = -1;
+        Steps steps({[&] {
+            ink = inkBelowTheLines();
+            TapControl(TopForm(), TAG("CANC"));
+        }});
+        Choose(TAG("iLod"), 0, c.folder, "", gfopt::flags, gfflag::load);
+        if (c.text) EXPECT_GT(ink, 20) << c.folder;
+        else EXPECT_EQ(ink, 0) << c.folder;
+    }
 }
 
 TEST_F(GetFileTest, TypingALetterTwiceSelectsTheSecondEntry) {
@@ -484,7 +487,7 @@ TEST_F(GetFileTest, LongFolderIsReadWithProgressAndPaged) {
     for (int i = 0; i < 600; ++i) MakeFile("long/file" + std::to_string(1000 + i) + ".txt", size_t(i));
     MakeFile("long/skip.me", 1);
     g_reading = {};
-    GetFileView first{}, paged{}, back{}, dragged{};
+    GetFileView first{}, paged{}, back{};
     bool upShownAtTop = true, downShownAtTop = false, upShownPaged = false;
     Steps steps({
         [&] {
@@ -524,8 +527,7 @@ TEST_F(GetFileTest, LongFolderIsReadWithProgressAndPaged) {
     EXPECT_EQ(paged.scroll, first.visible);
     EXPECT_TRUE(upShownPaged);
     EXPECT_EQ(back.scroll, 0);
-    (void)dragged;
-    (void)o;
+    EXPECT_EQ(o.result, TAG("CANC"));
 }
 
 TEST_F(GetFileTest, GaugeShowsTheLoadingPercentage) {
@@ -556,9 +558,6 @@ TEST_F(GetFileTest, AKeyDuringReadingAbandonsItAndKeepsWhatWasRead) {
     EXPECT_EQ(seen.lines, 1 + 150) << "the reading stops at the poll after the key";
     const auto& sounds = HOST_HeadlessSounds();
     EXPECT_NE(std::find(sounds.begin(), sounds.end(), "beep 1"), sounds.end()) << "sound 1 plays";
-    // The entries read are still sorted.
-    std::vector<std::string> names;
-    for (const std::string& n : std::vector<std::string>(seen.lines ? 1 : 0)) names.push_back(n);
 }
 
 TEST_F(GetFileTest, SaveFormReturnsTheTypedOrTappedName) {

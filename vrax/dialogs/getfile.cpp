@@ -67,7 +67,7 @@ struct Chooser {
     int32_t scroll;        // first visible line
     int16_t visible, lineHeight;
     // The gauge as last drawn (redrawn with the form).
-    uint32_t gaugePart, gaugeWhole;
+    uint64_t gaugePart, gaugeWhole;
     Color gaugeColor;
     bool started;
     // Reading progress.
@@ -188,7 +188,7 @@ DrawState TextState(Color fore, uint32_t flags, int16_t width) {
     return st;
 }
 
-void DrawGauge(Chooser* c, uint32_t part, uint32_t whole, Color color) {
+void DrawGauge(Chooser* c, uint64_t part, uint64_t whole, Color color) {
     c->gaugePart = part;
     c->gaugeWhole = whole;
     c->gaugeColor = color;
@@ -412,15 +412,23 @@ void ShowPath(Chooser* c) {
     CTL_SetText(path, 0, text);
 }
 
+// The space of the file system that holds the listed folder, read in full
+// (the volume's 32-bit counts stop at 4 GB).
 void ShowSpace(Chooser* c) {
-    uint32_t used = 0, free = 0, total = 0;
-    VOL_GetSpace(c->volume, &used, &free, &total);
+    uint64_t total = 0, free = 0;
+    char path[FIO_PathSize];
+    const char* folder = IsComputer(c) && AtRoot(c) ? "" : c->folder;
+    if (FIO_BuildPath(c->volume, path, folder, nullptr, true) != 0 || !HOST_FreeSpace(path, &total, &free)) {
+        uint32_t u32 = 0, f32 = 0, t32 = 0;
+        VOL_GetSpace(c->volume, &u32, &f32, &t32);
+        total = t32;
+        free = f32;
+    }
+    uint64_t used = total > free ? total - free : 0;
     char text[64];
     GUI_FreeSpaceText(FormString(c, TAG("$FRE"), ""), free, total, text, int16_t(sizeof text));
     SetInfo(c, text);
-    uint32_t usedK = used / 1024 + (used % 1024 ? 1 : 0);
-    uint32_t totalK = total / 1024;
-    DrawGauge(c, usedK, totalK, kUsedColor);
+    DrawGauge(c, used / 1024 + (used % 1024 ? 1 : 0), total / 1024, kUsedColor);
 }
 
 void MarkVolume(Chooser* c) {
@@ -816,12 +824,12 @@ void GUI_FileSizeText(uint32_t bytes, char* out, int16_t size) {
     else STR_Printf(out, int16_t(size - 1), "%ldM", int32_t(k / 1024));
 }
 
-void GUI_FreeSpaceText(const char* format, uint32_t freeBytes, uint32_t totalBytes, char* out, int16_t size) {
+void GUI_FreeSpaceText(const char* format, uint64_t freeBytes, uint64_t totalBytes, char* out, int16_t size) {
     if (!out || size <= 0) return;
     char pattern[64];
     STR_CopyN(pattern, format && *format ? format : "Free: %ldk/%ld%c", int16_t(sizeof pattern));
-    uint32_t freeK = freeBytes / 1024;
-    uint32_t totalK = uint32_t((uint64_t(totalBytes) + 512) / 1024);
+    uint64_t freeK = freeBytes / 1024;
+    uint64_t totalK = (totalBytes + 512) / 1024;
     char unit = 'k';
     if (totalK > 10240) {
         totalK = (totalK + 512) / 1024;
@@ -831,14 +839,15 @@ void GUI_FreeSpaceText(const char* format, uint32_t freeBytes, uint32_t totalByt
         freeK /= 1024;
         if (char* k = std::strstr(pattern, "k/")) *k = 'M';
     }
-    STR_Printf(out, int16_t(size - 1), pattern, int32_t(freeK), int32_t(totalK), unit);
+    auto fit = [](uint64_t v) { return int32_t(std::min<uint64_t>(v, 0x7FFFFFFF)); };
+    STR_Printf(out, int16_t(size - 1), pattern, fit(freeK), fit(totalK), unit);
 }
 
-int16_t GUI_GaugeBarWidth(int16_t areaWidth, uint32_t part, uint32_t whole) {
+int16_t GUI_GaugeBarWidth(int16_t areaWidth, uint64_t part, uint64_t whole) {
     if (whole == 0 || areaWidth <= 5) return 0;
     part = std::min(part, whole);
-    uint32_t inner = uint32_t(areaWidth - 5);
-    while (uint64_t(inner) * part > 0x7FFFFFFFu) {
+    uint64_t inner = uint64_t(areaWidth - 5);
+    while (inner * part > 0x7FFFFFFFu) {
         part /= 2;
         whole /= 2;
     }

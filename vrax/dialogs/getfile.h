@@ -68,11 +68,12 @@ Err GUI_DialogGetFile(uint32_t form, uint32_t* result, int16_t* volume, char* fo
 void GUI_FileSizeText(uint32_t bytes, char* out, int16_t size);
 // The free-space text: the format (the form string, "Free: %ldk/%ld%c" when
 // null or empty) with the free kilobytes, the total and its unit; large
-// amounts in megabytes.
-void GUI_FreeSpaceText(const char* format, uint32_t freeBytes, uint32_t totalBytes, char* out, int16_t size);
+// amounts in megabytes. Byte counts are 64-bit so that disks beyond 4 GB
+// show their real size.
+void GUI_FreeSpaceText(const char* format, uint64_t freeBytes, uint64_t totalBytes, char* out, int16_t size);
 // Width in pixels of the gauge's bar inside an area of the given width, or
 // 0 for no bar.
-int16_t GUI_GaugeBarWidth(int16_t areaWidth, uint32_t part, uint32_t whole);
+int16_t GUI_GaugeBarWidth(int16_t areaWidth, uint64_t part, uint64_t whole);
 // Whether a typed name may be used to save a file: not empty, valid for the
 // volume, without a path separator and without "..".
 bool GUI_SafeFileName(int16_t volume, const char* name);
