@@ -596,6 +596,7 @@ TEST_F(GetFileTest, SaveFormReturnsTheTypedOrTappedName) {
 TEST_F(GetFileTest, LettersOnTheSaveFormGoToTheName) {
     MakeFile("out/apple.txt", 4);
     GetFileView seen{};
+    std::string folder;
     Steps steps({
         [&] {
             CTL_SetText(CTL_Find(TopForm(), TAG("NAME")), 0, "");
@@ -603,12 +604,13 @@ TEST_F(GetFileTest, LettersOnTheSaveFormGoToTheName) {
         },
         [&] {
             seen = View();
+            folder = seen.folder;  // the view's texts live while the dialog runs
             TapControl(TopForm(), TAG("OKAY"));
         },
     });
     Outcome o = Choose(TAG("iSav"), 0, "/out/", "x", gfopt::flags, gfflag::save);
     EXPECT_EQ(seen.selected, -1) << "no type-ahead on the save form";
-    EXPECT_STREQ(seen.folder, "/out/") << "backspace edits the name, not the folder";
+    EXPECT_EQ(folder, "/out/") << "backspace edits the name, not the folder";
     EXPECT_STREQ(o.name, "b");
 }
 
