@@ -15,12 +15,6 @@ std::vector<std::string> Beeps() {
     return out;
 }
 
-void Drain() {
-    HostEvent ev;
-    while (HOST_PollEvent(&ev)) {
-    }
-}
-
 TEST_F(DialogTest, AlertsPlayTheSoundOfTheirKind) {
     struct Case {
         const char* what;
