@@ -5,15 +5,17 @@
 #include <cstring>
 
 #include "app/core/appstrings.h"
-#include "app/core/formglue.h"
+#include "app/core/datepick.h"
 #include "app/core/globals.h"
 #include "app/core/start.h"
+#include "app/main/maindebug.h"
 #include "app/main/prefsform.h"
 #include "app/records/dbfile.h"
 #include "app/records/dbset.h"
 #include "app/records/decimal_use.h"
 #include "app/records/logs.h"
 #include "vrax/controls/controls.h"
+#include "vrax/dialogs/dialogs.h"
 #include "vrax/files/fileio.h"
 #include "vrax/forms/runtime.h"
 #include "vrax/graphics/graphics.h"
@@ -39,6 +41,7 @@ struct MainScreen {
     uint8_t graphFocus;
     uint8_t tapPending;
     int16_t tapX, tapY;
+    uint8_t noFoodAlert;  // shown once the screen has been drawn
 };
 
 MainScreen* State() {
@@ -87,9 +90,29 @@ void ChooseItem(Form* f, Tag trigger, Tag listTag, char* choice, size_t choiceSi
     SetText(f, trigger, choice);
 }
 
-void UpdateCounts(Form* f) {
+// The date label's text: "Today", "Yesterday", "Tomorrow" or the short date.
+void DateText(uint32_t day, char* text, size_t size) {
+    uint32_t today = Midnight(TIM_Now());
+    day = Midnight(day);
+    text[0] = 0;
+    if (day == today) AppString(TAG("$Tod"), "Today", text, size);
+    else if (day + kDay == today) AppString(TAG("$Yst"), "Yesterday", text, size);
+    else if (day == today + kDay) AppString(TAG("$Tom"), "Tomorrow", text, size);
+    else {
+        uint16_t month = 1, d = 1, year = 2000;
+        TIM_SecondsToDate(day, nullptr, &month, &d, &year, nullptr, nullptr, nullptr);
+        TIM_FormatDate(text, month, d, year, false);
+    }
+}
+
+// The status block: volume name, entry counts and the graph day. Set at
+// every refresh, so that any drawing of the form shows them.
+void UpdateStatus(Form* f) {
     char name[64] = "";
     if (VOL_GetName(0, name, int16_t(sizeof name)) == 0) SetText(f, TAG("dNam"), name);
+    char date[32];
+    DateText(App().graphDate, date, sizeof date);
+    SetText(f, TAG("date"), date);
     const struct {
         Tag tag;
         const char* db;
@@ -252,13 +275,21 @@ void RedrawGraph(Form* f) {
     else if (f) AppShowDate(f, TAG("date"), 0, App().graphDate);
 }
 
+// The redrawn form gets its graph; on the first start the alert about missing
+// food databases follows once the screen behind it is complete.
+void Drawn(Form* f, MainScreen* m) {
+    App().today = Midnight(TIM_Now());
+    RedrawGraph(f);
+    if (!m->noFoodAlert) return;
+    m->noFoodAlert = 0;
+    GUI_Alert(TAG("fNun"));
+    RedrawGraph(f);
+}
+
 void Open(Form* f) {
     AppGlobals& g = App();
     if (!DietOpenDatabaseSet()) {
-        AppAlert(TAG("fNun"));
-        // Closing the alert redrew the screen at once; ask for a full draw so
-        // that the redrawn event brings the graph.
-        f->drawPending = 2;
+        if (MainScreen* m = State()) m->noFoodAlert = 1;
     }
     Tag tab = g.prefs.mainTab == kTabFood ? TAG("food") : g.prefs.mainTab == kTabMeas ? TAG("meas") : TAG("acty");
     if (Control* c = CTL_Find(f, tab)) CTL_SetValue(c, 1);
@@ -342,11 +373,8 @@ int16_t Select(Form* f, Tag tag, EventArgs a) {
         AppRefreshMain(f, true);
         break;
     case TAG("date"): {
-        uint32_t picked = g.graphDate;
-        if (AppPickDate(f, "Graph Date", &picked)) {
-            g.graphDate = Midnight(picked);
-            if (g.graphDate < g.graphStart || g.graphDate > g.graphEnd) AppSetGraphWindow();
-        }
+        g.graphDate = Midnight(DietPickDate("Graph Date", g.graphDate));
+        if (g.graphDate < g.graphStart || g.graphDate > g.graphEnd) AppSetGraphWindow();
         AppRefreshMain(f, true);
         break;
     }
@@ -401,17 +429,9 @@ int16_t Select(Form* f, Tag tag, EventArgs a) {
 void AppShowDate(Form* f, Tag dateTag, Tag templateTag, uint32_t day) {
     Control* c = CTL_Find(f, dateTag);
     if (!c) return;
-    uint32_t today = Midnight(TIM_Now());
     day = Midnight(day);
-    char text[32] = "";
-    if (day == today) AppString(TAG("$Tod"), "Today", text, sizeof text);
-    else if (day + kDay == today) AppString(TAG("$Yst"), "Yesterday", text, sizeof text);
-    else if (day == today + kDay) AppString(TAG("$Tom"), "Tomorrow", text, sizeof text);
-    else {
-        uint16_t month = 1, d = 1, year = 2000;
-        TIM_SecondsToDate(day, nullptr, &month, &d, &year, nullptr, nullptr, nullptr);
-        TIM_FormatDate(text, month, d, year, false);
-    }
+    char text[32];
+    DateText(day, text, sizeof text);
     // The date is kept for the picker; the label shows the text.
     CTL_Command(c, ctlcmd::setDate, intptr_t(day));
     if (std::strcmp(CTL_GetItemText(c, 0), text) != 0) CTL_SetText(c, 0, text);
@@ -435,7 +455,7 @@ void AppRefreshMain(Form* f, bool draw) {
     for (uint8_t& flag : m->data.noEntry) flag = 0;
     m->data.goal = DEC_NoValue;
     if (Control* noin = CTL_Find(f, TAG("noin"))) CTL_Hide(noin);
-    UpdateCounts(f);
+    UpdateStatus(f);
     int16_t tab = g.prefs.mainTab % 3;
     DietDb db(LogName(tab), kDietModeRead);
     if (!db) return;
@@ -479,10 +499,7 @@ int16_t AppMainFormHandler(Tag, Form* f, intptr_t, uint32_t*, int16_t event, Eve
     if (!m) return 0;
     switch (event) {
     case formevt::open: Open(f); return 0;
-    case formevt::drawn:
-        g.today = Midnight(TIM_Now());
-        RedrawGraph(f);
-        return 0;
+    case formevt::drawn: Drawn(f, m); return 0;
     case formevt::tick:
         if (m->graphFocus) {
             if (Control* c = CTL_Find(f, TAG("grph"))) {
@@ -522,6 +539,13 @@ int16_t AppMainFormHandler(Tag, Form* f, intptr_t, uint32_t*, int16_t event, Eve
         uint32_t key = uint32_t(a[0]);
         bool noFocus = f->focus == FORM_None || f->focus == 0;
         if ((key == 10 || key == TAG("SLCT")) && noFocus) return 1;
+        switch (key) {
+        case 'F': AppDumpLog(kTabFood, TAG("scrn")); break;
+        case 'E': AppDumpLog(kTabActi, TAG("scrn")); break;
+        case 'M': AppDumpLog(kTabMeas, TAG("scrn")); break;
+        case '!': AppWriteBackdrop(); break;
+        default: break;
+        }
         return 0;
     }
     case formevt::menu:

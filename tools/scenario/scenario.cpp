@@ -36,6 +36,7 @@ struct Driver {
     uint32_t ticks = 100000;
     std::string shots;
     std::string script;
+    std::string data;
 };
 Driver g;
 
@@ -97,20 +98,48 @@ std::string TagText(Tag t) {
     return s;
 }
 
+// A control of the top form by its tag, or of a form further down the stack
+// written as form:tag (Main:date).
 Control* Find(const ScriptLine& l, Form** formOut = nullptr) {
-    Form* top = GUI_FormGetForm(0);
-    if (!top) {
-        Fail(l, "no form is open");
-        return nullptr;
-    }
-    if (formOut) *formOut = top;
     if (l.args.empty()) {
         Fail(l, "no control tag given");
         return nullptr;
     }
-    Control* c = CTL_Find(top, TagOf(l.args[0]));
-    if (!c) Fail(l, "form " + TagText(top->tag) + " has no control " + l.args[0]);
+    std::string word = l.args[0];
+    Form* form = GUI_FormGetForm(0);
+    if (size_t colon = word.find(':'); colon != std::string::npos) {
+        form = GUI_FormGetForm(int32_t(TagOf(word.substr(0, colon))));
+        if (!form) {
+            Fail(l, "no form " + word.substr(0, colon) + " is open");
+            return nullptr;
+        }
+        word = word.substr(colon + 1);
+    }
+    if (!form) {
+        Fail(l, "no form is open");
+        return nullptr;
+    }
+    if (formOut) *formOut = form;
+    Control* c = CTL_Find(form, TagOf(word));
+    if (!c) Fail(l, "form " + TagText(form->tag) + " has no control " + word);
     return c;
+}
+
+// A colour written as RRGGBB (hexadecimal, an optional leading #).
+bool ParseColour(std::string text, uint32_t* out) {
+    if (!text.empty() && text[0] == '#') text.erase(0, 1);
+    if (text.size() != 6) return false;
+    char* end = nullptr;
+    unsigned long v = std::strtoul(text.c_str(), &end, 16);
+    if (*end) return false;
+    *out = uint32_t(v);
+    return true;
+}
+
+std::string ColourText(uint32_t c) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%06X", unsigned(c & 0xFFFFFF));
+    return text;
 }
 
 bool Need(const ScriptLine& l, size_t count) {
@@ -243,6 +272,57 @@ bool Run(const ScriptLine& l) {
             Fail(l, v + " of " + l.args[0] + " is " + std::to_string(got) + ", expected " + std::to_string(want));
         return false;
     }
+    if (v == "pixel") {  // pixel <x> <y> <RRGGBB> or pixel <x> <y> not <RRGGBB>
+        if (!Need(l, 3)) return false;
+        bool negate = l.args[2] == "not";
+        if (negate && !Need(l, 4)) return false;
+        uint32_t want = 0;
+        if (!ParseColour(l.args[negate ? 3 : 2], &want)) {
+            Fail(l, "bad colour");
+            return false;
+        }
+        int w = 0, h = 0, stride = 0;
+        const uint32_t* px = HOST_DisplayPixels(&w, &h, &stride);
+        int x = std::atoi(l.args[0].c_str()), y = std::atoi(l.args[1].c_str());
+        if (!px || x < 0 || y < 0 || x >= w || y >= h) {
+            Fail(l, "the point lies outside the window");
+            return false;
+        }
+        uint32_t got = px[size_t(y) * size_t(stride) + size_t(x)] & 0xFFFFFF;
+        if ((got == want) == negate)
+            Fail(l, "pixel is " + ColourText(got) + (negate ? ", expected anything but " : ", expected ") +
+                        ColourText(want));
+        return false;
+    }
+    if (v == "paint") {  // the window asks for its contents again, as after being uncovered
+        HostEvent e;
+        e.kind = HostEventKind::Paint;
+        HOST_PostEvent(e);
+        return true;
+    }
+    if (v == "resize") {
+        if (!Need(l, 2)) return false;
+        int w = std::atoi(l.args[0].c_str()), h = std::atoi(l.args[1].c_str());
+        if (w <= 0 || h <= 0) {
+            Fail(l, "bad size");
+            return false;
+        }
+        HOST_DisplayResize(w, h);
+        return true;
+    }
+    if (v == "file") {  // file <name in the program folder> <size in bytes>
+        if (!Need(l, 2)) return false;
+        std::error_code ec;
+        fs::path path = fs::path(g.data) / "Documents" / "Brisquel" / l.args[0];
+        if (!fs::exists(path, ec)) {
+            Fail(l, l.args[0] + " does not exist");
+            return false;
+        }
+        auto size = fs::file_size(path, ec);
+        if (ec || std::to_string(size) != l.args[1])
+            Fail(l, l.args[0] + " holds " + std::to_string(size) + " bytes, expected " + l.args[1]);
+        return false;
+    }
     if (v == "quit") {
         g.done = true;
         PostClose();
@@ -315,6 +395,7 @@ int main(int argc, char** argv) {
     }
     if (!PrepareDataFolder(argv[2])) return 2;
     g.shots = argv[3];
+    g.data = argv[2];
     std::error_code ec;
     fs::create_directories(g.shots, ec);
     std::string docs = std::string(argv[2]) + "/Documents", desk = std::string(argv[2]) + "/Desktop";

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "app/core/globals.h"
 #include "app/records/dbfile.h"
@@ -36,9 +37,47 @@ Decimal Number(const std::string& s) {
     return d;
 }
 
+void Le(std::vector<uint8_t>& out, uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(uint8_t(v >> (8 * i)));
+}
+
+// A 24-bit bottom-up BMP of a colour ramp, written into the program folder.
+std::string Picture(const std::string& name, int width, int height) {
+    if (width <= 0 || height <= 0 || width > 2000 || height > 2000) return "picture size 1-2000";
+    const uint32_t rowBytes = uint32_t(width * 3 + 3) & ~3u;
+    std::vector<uint8_t> bmp{'B', 'M'};
+    Le(bmp, 54 + rowBytes * uint32_t(height), 4);
+    Le(bmp, 0, 4);
+    Le(bmp, 54, 4);
+    Le(bmp, 40, 4);
+    Le(bmp, uint32_t(width), 4);
+    Le(bmp, uint32_t(height), 4);
+    Le(bmp, 1, 2);
+    Le(bmp, 24, 2);
+    for (int i = 0; i < 6; ++i) Le(bmp, 0, 4);
+    for (int y = 0; y < height; ++y) {
+        size_t start = bmp.size();
+        for (int x = 0; x < width; ++x) {
+            bmp.push_back(uint8_t(x * 255 / width));   // blue
+            bmp.push_back(uint8_t(y * 255 / height));  // green
+            bmp.push_back(0x40);                       // red
+        }
+        while (bmp.size() - start < rowBytes) bmp.push_back(0);
+    }
+    FileRec* f = nullptr;
+    if (FIO_Open(&f, 0, "!", name.c_str(), FIO_ModeWrite) != 0 || !f) return "cannot create " + name;
+    int32_t written = FIO_Write(f, bmp.data(), int32_t(bmp.size()));
+    FIO_Close(&f);
+    return written == int32_t(bmp.size()) ? "" : "cannot write " + name;
+}
+
 std::string Run(const ScriptLine& l) {
     const auto& a = l.args;
     DietCreateMissingDatabases();
+    if (l.verb == "picture") {  // picture <file name> <width> <height>
+        if (a.size() < 3) return "picture <name> <width> <height>";
+        return Picture(a[0], std::atoi(a[1].c_str()), std::atoi(a[2].c_str()));
+    }
     if (l.verb == "fooditem") {  // fooditem <id> "name" <calories per serving>
         if (a.size() < 3) return "fooditem <id> <name> <calories>";
         char names[kMaxItemDbList][kItemDbNameSize];
@@ -127,7 +166,8 @@ std::string Run(const ScriptLine& l) {
 }  // namespace
 
 bool SeedIsAction(const std::string& verb) {
-    return verb == "fooditem" || verb == "actiitem" || verb == "food" || verb == "acti" || verb == "meas";
+    return verb == "fooditem" || verb == "actiitem" || verb == "food" || verb == "acti" || verb == "meas" ||
+           verb == "picture";
 }
 
 std::string SeedRun(const ScriptLine& line) {
