@@ -29,6 +29,8 @@ namespace {
 constexpr uint32_t kDay = 86400;
 constexpr uint16_t kMainModuleId = 0x0101;  // the main screen's working records
 constexpr uint32_t kTabFrame[3] = {0x660033, 0x006666, 0x006699};
+constexpr uint32_t kTipCalorieAdjustForm = 179;  // tFAj
+constexpr uint32_t kTipCalorieAdjust = 0x0400;
 
 // Working records of the screen (not saved).
 struct MainScreen {
@@ -424,6 +426,31 @@ int16_t Select(Form* f, Tag tag, EventArgs a) {
     return 0;
 }
 
+// Food Calorie Adjustment: the tip, then the choice bound to calorieAdjust.
+// The graph keeps what it shows until its next refresh.
+void CalorieAdjust() {
+    AppGlobals& g = App();
+    Form* form = nullptr;
+    if (GUI_DialogLoad(&form, TAG("fAut"), TAG("FORM")) != 0 || !form) return;
+    GUI_Tip(kTipCalorieAdjustForm, &g.prefs.tipFlags, kTipCalorieAdjust);
+    const DlgArg bindings[] = {6, TAG("lbon"), TAG("tbon"), &g.prefs.calorieAdjust, 0};
+    GUI_DialogPopupForm(form, bindings);
+    GUI_FormClose(&form);
+}
+
+int16_t Menu(Form* f, Tag item) {
+    switch (item) {
+    case TAG("Prfs"): return AppRunPreferences(f) ? 1 : 0;
+    case TAG("fGol"): CalorieAdjust(); return 1;
+    case TAG("Help"): GUI_ShowText(TAG("Help"), nullptr); return 0;
+    case TAG("Abou"): GUI_ShowText(TAG("Abou"), nullptr); return 0;
+    // The manual would open in the platform's document viewer, which the
+    // desktop build does not offer: nothing happens.
+    case TAG("Manl"): return 0;
+    default: return 0;
+    }
+}
+
 }  // namespace
 
 void AppShowDate(Form* f, Tag dateTag, Tag templateTag, uint32_t day) {
@@ -548,9 +575,7 @@ int16_t AppMainFormHandler(Tag, Form* f, intptr_t, uint32_t*, int16_t event, Eve
         }
         return 0;
     }
-    case formevt::menu:
-        if (Tag(a[0]) == TAG("Prfs")) return AppRunPreferences(f) ? 1 : 0;
-        return 0;
+    case formevt::menu: return Menu(f, Tag(a[0]));
     default: return 0;
     }
 }
