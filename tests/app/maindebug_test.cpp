@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "app/core/globals.h"
 #include "app/main/maindebug.h"
@@ -44,12 +42,7 @@ protected:
         HOST_SetTimeFormats(nullptr, nullptr);
         AppFolderTest::TearDown();
     }
-    std::string DebugFile() const {
-        std::ifstream in(base_ + "/Docs/Brisquel/VRAX Debug Output.txt", std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    std::string DebugFile() const { return testfs::ReadHostText(folders_.Prog("VRAX Debug Output.txt")); }
 };
 
 TEST_F(LogDump, LineLayoutOfEachLog) {
