@@ -41,9 +41,8 @@ Colors ColorsFor(Control* c) {
     Colors k{};
     k.depth = f->screenDepth ? f->screenDepth : 32;
     k.back = f->colors[fcBackground];
-    if ((f->flags & formflag::titled) && c->bounds.y + c->bounds.h < 17 * CtlScale() / 256 &&
-        !(f->flags & formflag::modal))
-        k.back = f->colors[fcBackground];
+    if ((f->flags & formflag::titled) && c->bounds.y + c->bounds.h < 17 * CtlScale() / 256)
+        k.back = f->colors[fcTitle];
     k.face = (c->kind == ctlkind::ptrg || (c->flags & ctlflag::noFrame)) ? k.back : f->colors[fcFace];
     k.text = f->colors[fcText];
     k.frame = f->colors[fcFrame];
@@ -58,17 +57,29 @@ uint32_t Custom(const Control* c, uint32_t fallback) {
     return (c->word & 0x80000000u) ? (c->word & 0xFFFFFF) : fallback;
 }
 
-// Label text; `back` is the colour behind it (for the mnemonic's underline);
-// the text is drawn transparently when `transparent` is set.
-void DrawLabelText(Surface* s, Control* c, const Rect& r, uint32_t color, int32_t back, bool centre,
-                   bool transparent = false) {
+constexpr uint32_t kCentred = GFX_BitmapScaled | GFX_BitmapCentreX | GFX_BitmapCentreY;
+
+// A control with a bitmap shows it centred in its bounds at the framework's
+// scale; a bitmap that cannot be drawn leaves a grey frame instead.
+void DrawCentredBitmap(Surface* s, Control* c, uint32_t frame) {
+    if (!c->bitmap) return;
+    const Rect& b = c->bounds;
+    if (GFX_DrawBitmap(s, nullptr, c->bitmap, int16_t(b.x + b.w / 2), int16_t(b.y + b.h / 2), kCentred) != 0)
+        GFX_FrameGreyRect(s, nullptr, b.x, b.y, b.w, b.h, int32_t(frame));
+}
+
+// Label text over the control's fill; `back` is the colour behind it (the
+// mnemonic's underline mixes with it). Texts go over fills that are already
+// drawn, so they are drawn transparently: the text engine's own background
+// box is taller than a row and would cover the neighbouring rows.
+void DrawLabelText(Surface* s, Control* c, const Rect& r, uint32_t color, int32_t back, bool centre) {
     const char* text = CTL_GetItemText(c, 0);
     int32_t len = int32_t(std::strlen(text));
     int16_t lh = CtlLineHeight(c->font);
     int16_t w = CtlTextWidth(c->font, text, len);
     int16_t x = centre ? int16_t(r.x + (r.w - w) / 2) : r.x;
     int16_t y = int16_t(r.y + (r.h - lh) / 2);
-    CtlDrawText(s, c->font, x, y, text, len, color, transparent ? -1 : back);
+    CtlDrawText(s, c->font, x, y, text, len, color, -1);
     if (c->mnemonicPos >= 0 && c->mnemonicPos < len) {
         int16_t mx = int16_t(x + CtlTextWidth(c->font, text, c->mnemonicPos));
         int16_t mw = CtlTextWidth(c->font, text + c->mnemonicPos, 1);
@@ -106,8 +117,8 @@ void DrawButton(Surface* s, Control* c, const Colors& k) {
     } else {
         CtlFillRound(s, nullptr, b.x, b.y, b.w, b.h, 3, int32_t(fill), 0);
     }
-    // Over the gradient the label is drawn transparently.
-    DrawLabelText(s, c, b, text, int32_t(fill), true, framed && k.depth >= 4);
+    DrawLabelText(s, c, b, text, int32_t(fill), true);
+    DrawCentredBitmap(s, c, k.frame);
 }
 
 void DrawPush(Surface* s, Control* c, const Colors& k) {
@@ -129,6 +140,7 @@ void DrawPush(Surface* s, Control* c, const Colors& k) {
     if (k.focused)
         GFX_FrameGreyRect(s, nullptr, b.x, b.y, b.w, b.h, int32_t(pressed ? kOrange : kRed));
     DrawLabelText(s, c, b, text, int32_t(fill), true);
+    DrawCentredBitmap(s, c, k.frame);
 }
 
 void DrawCheck(Surface* s, Control* c, const Colors& k) {
@@ -169,6 +181,7 @@ void DrawTrigger(Surface* s, Control* c, const Colors& k) {
     uint32_t fill = pressed && k.focused ? kOrange : k.focused ? kLightBlue : pressed ? k.selFill : k.face;
     GFX_FillRect(s, nullptr, b.x, b.y, b.w, b.h, int32_t(fill), 0);
     DrawLabelText(s, c, b, pressed && k.focused ? kWhite : k.focused ? kBlack : k.text, int32_t(fill), true);
+    DrawCentredBitmap(s, c, k.frame);
     if (k.focused) GFX_FrameRect(s, nullptr, int16_t(b.x - 1), int16_t(b.y - 1), int16_t(b.w + 2), int16_t(b.h + 2), int32_t(kRed));
     else GFX_FrameGreyRect(s, nullptr, int16_t(b.x - 1), int16_t(b.y - 1), int16_t(b.w + 2), int16_t(b.h + 2), int32_t(k.frame));
 }
@@ -182,6 +195,7 @@ void DrawHotSpot(Surface* s, Control* c, const Colors& k) {
     if (k.focused && hasText && !custom) GFX_FillRect(s, nullptr, b.x, b.y, b.w, b.h, int32_t(kGlowLight), 0);
     if (c->textCount > 0)
         DrawLabelText(s, c, b, custom ? (0xFFFFFF - fill) : kBlack, int32_t(fill), true);
+    DrawCentredBitmap(s, c, kHotFrame);
     if (!(c->flags & ctlflag::noFrame)) {
         uint32_t col = k.focused ? kLightBlue : (c->flags & ctlflag::blackFrame) ? kBlack : kHotFrame;
         if (c->flags & ctlflag::rounded) CtlFrameRound(s, nullptr, b.x, b.y, b.w, b.h, 3, int32_t(col), 0);
@@ -219,14 +233,14 @@ void DrawList(Surface* s, Control* c, const Colors& k) {
                     GFX_DrawLine(s, nullptr, int16_t(bx + 5), int16_t(by + 9), int16_t(bx + 10), int16_t(by + 2), int32_t(kBlack));
                 }
             }
-            tx = int16_t(b.x + 2 * lh);
+            tx = int16_t(b.x + CtlScale() * 15 / 256);
         }
         const char* t = CTL_GetItemText(c, int16_t(i));
         int16_t font = c->font;
         bool underline = false;
         if (std::strncmp(t, "<b>", 3) == 0) t += 3, font = 1;
         if (std::strncmp(t, "<u>", 3) == 0) t += 3, underline = true;
-        CtlDrawText(s, font, tx, y, t, int32_t(std::strlen(t)), text, int32_t(fill));
+        CtlDrawText(s, font, tx, y, t, int32_t(std::strlen(t)), text, -1);
         if (underline) GFX_DrawLine(s, nullptr, b.x, int16_t(y + lh - 1), int16_t(b.x + b.w - 1), int16_t(y + lh - 1), int32_t(k.frame));
         // Scroll arrows in the rightmost column.
         int16_t ax = int16_t(b.x + b.w - lh + lh / 2), half = int16_t(lh / 4);
@@ -288,7 +302,7 @@ void DrawField(Surface* s, Control* c, const Colors& k) {
                 int16_t x0 = int16_t(b.x + 1 + CtlTextWidth(c->font, t + from, a - from));
                 int16_t x1 = int16_t(b.x + 1 + CtlTextWidth(c->font, t + from, z - from));
                 GFX_FillRect(s, nullptr, x0, y, int16_t(x1 - x0), lh, int32_t(k.selFill), 0);
-                CtlDrawText(s, c->font, x0, y, t + a, z - a, k.selText, int32_t(k.selFill));
+                CtlDrawText(s, c->font, x0, y, t + a, z - a, k.selText, -1);
             }
             bool caretHere = e->selLen == 0 && selA >= from && (selA < to || line == n - 1) && (selA <= shown);
             if (caretHere && f->caretPhase) {
@@ -321,6 +335,21 @@ void DrawDrag(Surface* s, Control* c, const Colors& k) {
     GFX_FillRect(s, nullptr, t.x, t.y, t.w, t.h, int32_t((c->flags & ctlflag::upPressed) ? k.selFill : k.face), 0);
     GFX_FrameRect(s, nullptr, t.x, t.y, t.w, t.h, int32_t(k.frame));
     GFX_FrameRect(s, nullptr, b.x, b.y, b.w, b.h, int32_t(k.frame));
+}
+
+// The alert's icon left of its message, lower for messages taller than the
+// smallest message height.
+void DrawAlertIcon(Surface* s, Control* c) {
+    const Form* f = c->form;
+    uint32_t icon = (f->flags & formflag::alertInfo)    ? 10004
+                    : (f->flags & formflag::alertConf)  ? 10005
+                    : (f->flags & formflag::alertWarn)  ? 10006
+                    : (f->flags & formflag::alertError) ? 10007
+                                                        : 0;
+    if (!icon) return;
+    int16_t sc = CtlScale();
+    int16_t y = int16_t(c->bounds.h > 20 * sc / 256 ? 21 * sc / 256 : 15 * sc / 256);
+    GFX_DrawBitmap(s, nullptr, icon, int16_t(5 * sc / 256), y, GFX_BitmapScaled);
 }
 
 }  // namespace
@@ -358,13 +387,14 @@ int16_t CTL_Draw(Control* c) {
         GFX_FillRect(s, nullptr, b.x, b.y, b.w, b.h, int32_t(Custom(c, k.back)), 0);
         break;
     case ctlkind::fbmp:
-        if (GFX_DrawBitmap(s, nullptr, c->bitmap, b.x, b.y, 0) != 0)
+        if (GFX_DrawBitmap(s, nullptr, c->bitmap, b.x, b.y, GFX_BitmapScaled) != 0)
             GFX_FrameGreyRect(s, nullptr, b.x, b.y, b.w, b.h, int32_t(k.frame));
         break;
     case ctlkind::labl:
     case ctlkind::mess:
     case ctlkind::fstr: {
         GFX_FillRect(s, nullptr, b.x, b.y, b.w, b.h, int32_t(k.back), 0);
+        if (c->kind == ctlkind::mess) DrawAlertIcon(s, c);
         const char* t = CTL_GetItemText(c, 0);
         int16_t lh = CtlLineHeight(c->font);
         // Labels wrap at their width when they are tall enough for it.

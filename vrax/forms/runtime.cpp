@@ -32,6 +32,12 @@ Form* FormOf(Node* n, FormRunGlobals* g) {
 
 Form* Top(FormRunGlobals* g) { return g ? FormOf(g->stack.next, g) : nullptr; }
 
+bool OnStack(FormRunGlobals* g, const Form* f) {
+    for (Form* k = Top(g); k; k = FormOf(k->node.next, g))
+        if (k == f) return true;
+    return false;
+}
+
 void WindowMessage(const HostEvent& ev);
 void FreeRunParts(Form* f);
 
@@ -672,9 +678,17 @@ void GUI_FormRedrawAll() {
     if (!f) {
         for (Form* k = Top(g); k; k = FormOf(k->node.next, g)) f = k;
     }
-    for (; f; f = FormOf(f->node.prev, g)) {
+    // Each form's handler hears that its form was redrawn (its own drawing goes
+    // over the form and under the forms above it).
+    while (f) {
         GUI_FormDraw(f, true);
         f->drawPending = 0;
+        GUI_FormSendEvent(f, formevt::drawn);
+        // A handler may have closed forms meanwhile: go on only from a form
+        // that is still on the stack.
+        g = G();
+        if (!g || !OnStack(g, f)) break;
+        f = FormOf(f->node.prev, g);
     }
 }
 
