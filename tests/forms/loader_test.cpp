@@ -361,3 +361,56 @@ TEST_F(Loader, MainFormFromTheProgramArchive) {
 }
 
 }  // namespace
+
+namespace {
+
+// A strip placed at a row of its own: its members line up on that row, one
+// after the other with the gap of two frames and 4 pixels, in the strip's
+// size where the strip gave one; re-laying the form out keeps them there.
+TEST_F(Loader, StripMembersLineUpWithAPlacedStrip) {
+    // (With an automatic width the texts are of one length, so all the buttons
+    // of the strip are equally wide too.)
+    const char* cases[] = {
+        R"(BTNS { Rect 5 100 50 15 Text "&OK" Text "&Cancel" Text "&Help" })",
+        R"(BTNS { Text "&OK" Text "&Cancel" Text "&Help" Rect 5 100 50 15 })",
+        R"(BTNS { Rect 5 Prvb 4 +___ Auto 15 Text "&Yes" Text "&Not" Text "&All" })",
+    };
+    for (const char* strip : cases) {
+        SCOPED_TRACE(strip);
+        UseSource(std::string(R"(
+            form fStr 400 {
+              Iden 400 Rect 0 0 300 160
+              FBeg
+              TITL { "Strip" }
+              LABL { Rect 5 20 100 12 Text "Above" }
+              )") + strip + R"(
+              FEnd
+            })");
+        Form* f = Load(400);
+        ASSERT_NE(f, nullptr);
+        ASSERT_GE(f->spacing, 100);  // the gap below is the one of full spacing
+        for (int pass = 0; pass < 2; ++pass) {
+            Control* strip = Obj(f, 1);
+            ASSERT_NE(strip, nullptr);
+            const Rect sb = strip->bounds;
+            EXPECT_EQ(sb.h, GUI_Scaled(15));
+            Rect prev = sb;
+            for (uint32_t tag : {2u, 3u}) {
+                Control* m = Obj(f, tag);
+                ASSERT_NE(m, nullptr);
+                const Rect b = m->bounds;
+                EXPECT_EQ(b.y, sb.y) << "member " << tag << " pass " << pass;
+                EXPECT_EQ(b.h, sb.h) << "member " << tag;
+                EXPECT_EQ(b.x, prev.x + prev.w + 1 + 1 + 4) << "member " << tag;
+                EXPECT_EQ(b.w, sb.w) << "member " << tag;
+                prev = b;
+            }
+            EXPECT_EQ(GUI_FormCheckLayout(f, false), 0);
+            ASSERT_EQ(GUI_FormRelayout(f, f->spacing, 0, 0), 0);
+        }
+        GUI_FormFree(&f);
+        RES_Close();
+    }
+}
+
+}  // namespace

@@ -290,6 +290,22 @@ Control* StripMember(ParseState& st, Control* strip, int index) {
     return m;
 }
 
+// Members of a strip that stands at a row of its own choosing follow it there:
+// each keeps the previous button's top (and its width or height where the
+// strip gave them) and goes to its right. Members of a strip whose row is
+// automatic keep the automatic rules, which put them beside it at the bottom.
+void FollowStrip(const Control* strip, Control* m) {
+    const auto* k = static_cast<const LayoutKeep*>(strip->layout);
+    if (!k || (k->modes[1] & laymode::automatic) || (m->flags & ctlflag::fixedBounds)) return;
+    const Tag words[4] = {TAG("Auto"), TAG("Prvt"), (k->modes[2] & laymode::automatic) ? TAG("Auto") : TAG("Prvw"),
+                          (k->modes[3] & laymode::automatic) ? TAG("Auto") : TAG("Prvh")};
+    uint8_t bytes[16];
+    for (int i = 0; i < 4; ++i)
+        for (int b = 0; b < 4; ++b) bytes[i * 4 + b] = uint8_t(words[i] >> (24 - 8 * b));
+    GUI_FreeKeep(&m->layout);
+    GUI_KeepExpression(&m->layout, bytes, sizeof bytes, nullptr, 0, nullptr);
+}
+
 void ParseObject(ParseState& st, Control* o, Cursor c) {
     Form* f = st.form;
     const uint16_t passes = st.passes;
@@ -401,6 +417,7 @@ void ParseObject(ParseState& st, Control* o, Cursor c) {
     if (passes & formpass::layout) {
         GUI_PlaceObject(f, o, st.prev, st.spacing);
         for (int i = 0; i < memberCount; ++i) {
+            FollowStrip(o, members[i]);
             GUI_EvalObject(f, members[i], st.prev, st.spacing);
             GUI_PlaceObject(f, members[i], st.prev, st.spacing);
         }
