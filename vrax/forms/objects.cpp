@@ -5,6 +5,7 @@
 #include "vrax/dialogs/dialogs.h"
 #include "vrax/forms/runtime.h"
 #include "vrax/input/input.h"
+#include "vrax/support/dates.h"
 
 namespace {
 
@@ -25,6 +26,27 @@ bool Inside(const Rect& r, int16_t x, int16_t y) {
 void NotifyFor(Control* target) {
     GUI_FormSendEvent(target->form, formevt::select, intptr_t(CtlName(target)), reinterpret_cast<intptr_t>(target),
                       intptr_t(target->kind), -1, -1, target->value);
+}
+
+// The date or time picker on a control's date value: a picked day keeps the
+// control's time of day, a picked time keeps its day. Cancelling leaves the
+// control as it was.
+void PickInto(Control* c) {
+    uint32_t value = c->word;
+    uint16_t month = 0, day = 0, year = 0, hour = 0, minute = 0, second = 0;
+    TIM_SecondsToDate(value, nullptr, &month, &day, &year, &hour, &minute, &second);
+    if (c->action == TAG("DPck")) {
+        int16_t m = int16_t(month), d = int16_t(day), y = int16_t(year);
+        if (GUI_PickDate(&m, &d, &y, nullptr) != 0) return;
+        CTL_Command(c, ctlcmd::setDate,
+                    intptr_t(TIM_DateToSeconds(uint16_t(m), uint16_t(d), uint16_t(y), hour, minute, second)));
+    } else {
+        int16_t h = int16_t(hour), n = int16_t(minute);
+        GUI_PickTime(&h, &n, nullptr);  // hour and minute change only when confirmed
+        if (h == int16_t(hour) && n == int16_t(minute)) return;
+        CTL_Command(c, ctlcmd::setTime, intptr_t(TIM_DateToSeconds(month, day, year, uint16_t(h), uint16_t(n), second)));
+    }
+    CtlRedraw(c);
 }
 
 }  // namespace
@@ -86,6 +108,8 @@ void GUI_FormObjectCommand(Form* f, Control* c) {
     case TAG("UnTx"): CTL_Command(nullptr, ctlcmd::undo); break;
     case TAG("HpTx"):
     case TAG("Keyb"): break;
+    case TAG("DPck"):
+    case TAG("TPck"): PickInto(c); break;
     case TAG("CPck"): {
         // The colour picker on colour screens; black or white by brightness
         // on one-bit ones.
