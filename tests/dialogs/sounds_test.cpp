@@ -70,6 +70,15 @@ TEST_F(ResourceDialogTest, RefusedNameAlertPlaysTheErrorBeep) {
         ASSERT_NE(f, nullptr);
         for (Control* c = CTL_First(f); c; c = CTL_Next(c))
             if (c->kind == ctlkind::mess) message = CTL_GetItemText(c, 0);
+        // The error icon (red disc) sits left of the message.
+        int redPixels = 0;
+        for (int y = 0; y < 80; ++y)
+            for (int x = 0; x < 50; ++x) {
+                Color p = FormPixel(f, x, y);
+                if ((p >> 16) > 0x90 && ((p >> 8) & 0xFF) < 0x60 && (p & 0xFF) < 0x60) ++redPixels;
+            }
+        EXPECT_GT(redPixels, 40) << "the error icon is drawn";
+        GFX_SurfaceWritePng(nullptr, ShotPath("alert_bad_name").c_str());
         TypeText("\r");
     }});
     EXPECT_EQ(GUI_AlertArgs(dlgres::badNameAlert, 0, "a%sb"), 0);
