@@ -306,10 +306,11 @@ TEST_F(GetFileTest, TypingALetterTwiceSelectsTheSecondEntry) {
         },
         [&] {
             selected.push_back(View().selected);
-            TapControl(TopForm(), TAG("OKAY"));
+            TypeText("\r");  // Enter on a file: chosen, and the default button ends the dialog
         },
     });
     Outcome o = Choose(TAG("iLod"), 0, "/fruit/", "", gfopt::flags, gfflag::load);
+    EXPECT_TRUE(steps.done());
     // Lines: .. (Up), apple, Avocado, banana, cherry.
     EXPECT_EQ(selected, (std::vector<int32_t>{1, 2, 1, 4})) << "the search wraps round to the first match";
     EXPECT_EQ(o.result, TAG("OKAY"));
@@ -487,7 +488,8 @@ TEST_F(GetFileTest, LongFolderIsReadWithProgressAndPaged) {
     for (int i = 0; i < 600; ++i) MakeFile("long/file" + std::to_string(1000 + i) + ".txt", size_t(i));
     MakeFile("long/skip.me", 1);
     g_reading = {};
-    GetFileView first{}, paged{}, back{};
+    GetFileView first{}, paged{}, back{}, dragged{};
+    int16_t dragValue = -1;
     bool upShownAtTop = true, downShownAtTop = false, upShownPaged = false;
     Steps steps({
         [&] {
@@ -510,6 +512,12 @@ TEST_F(GetFileTest, LongFolderIsReadWithProgressAndPaged) {
             EXPECT_EQ(View().scroll, 0);
             Control* drag = CTL_Find(TopForm(), TAG("DRAG"));
             EXPECT_EQ(drag->limit, 601 - View().visible) << "the drag bar's range";
+            // A tap on the track below the thumb pages the bar; the list follows.
+            TapForm(TopForm(), drag->bounds.x + drag->bounds.w / 2, drag->bounds.y + drag->bounds.h - 3);
+        },
+        [&] {
+            dragValue = CTL_GetValue(CTL_Find(TopForm(), TAG("DRAG")));
+            dragged = View();
             TapControl(TopForm(), TAG("CANC"));
         },
     });
@@ -527,6 +535,8 @@ TEST_F(GetFileTest, LongFolderIsReadWithProgressAndPaged) {
     EXPECT_EQ(paged.scroll, first.visible);
     EXPECT_TRUE(upShownPaged);
     EXPECT_EQ(back.scroll, 0);
+    EXPECT_GT(dragValue, 0);
+    EXPECT_EQ(dragged.scroll, dragValue) << "the list scrolls to the drag bar's position";
     EXPECT_EQ(o.result, TAG("CANC"));
 }
 
