@@ -635,15 +635,6 @@ int16_t ChooserHandler(Tag, Form* f, intptr_t user, uint32_t* result, int16_t ev
     case formevt::open:
         ShowControlsAtStart(c);
         return 0;
-    case formevt::drawAfter: {
-        // The pictures of the volume, parent and home buttons.
-        const Control* ctl = reinterpret_cast<const Control*>(args[1]);
-        if (ctl && ctl->bitmap && f->surface)
-            GFX_DrawBitmap(static_cast<Surface*>(f->surface), nullptr, ctl->bitmap,
-                           int16_t(ctl->bounds.x + ctl->bounds.w / 2), int16_t(ctl->bounds.y + ctl->bounds.h / 2),
-                           GFX_BitmapCentreX | GFX_BitmapCentreY);
-        return 0;
-    }
     case formevt::drawn:
         if (!c->started) {
             c->started = true;
