@@ -316,6 +316,7 @@ uint32_t CTL_UiColor(const Form*, int16_t index) {
 
 int16_t CTL_Scroll(Control* c, int16_t unit, int32_t amount, bool relative) {
     if (!c) return -1;
+    if (c->kind == ctlkind::tabl) return TBL_Scroll(c, unit, amount, relative);
     if (c->kind == ctlkind::list || c->kind == ctlkind::clst) {
         int32_t rows = LST_Rows(c), count = c->textCount, top = int32_t(c->word);
         int32_t next = top;

@@ -59,6 +59,16 @@ void LST_SelectionIntoView(Control* c);
 // Pop-up list key reaction: the new selection, -2 to accept, -3 to cancel.
 int16_t LST_PopupKey(Control* c, uint32_t key);
 
+// Tables: the members (objects whose Tbtg names the table) that fit in the
+// table are shown; scrolling moves them all by whole rows.
+void TBL_Init(Control* table);
+// The table a member belongs to, or null.
+Control* TBL_Of(Control* member);
+// Units as CTL_Scroll: 1 pages, 5 to an end, otherwise rows; -1 when nothing moved.
+int16_t TBL_Scroll(Control* table, int16_t unit, int32_t amount, bool relative);
+// Scrolls the member's table row by row until the member shows; false when it cannot.
+bool TBL_Reveal(Control* member);
+
 // Pen tracking of a control hit by a pen-down (point relative to the form).
 void CTL_PenTrack(Control* c, int16_t x, int16_t y);
 // Drag-bar geometry along its track: track length, thumb position and length.

@@ -337,6 +337,17 @@ void DrawDrag(Surface* s, Control* c, const Colors& k) {
     GFX_FrameRect(s, nullptr, b.x, b.y, b.w, b.h, int32_t(k.frame));
 }
 
+// A table: its area, its frame, and the members that show in it.
+void DrawTable(Surface* s, Control* c, const Colors& k) {
+    const Rect& b = c->bounds;
+    GFX_FillRect(s, nullptr, b.x, b.y, b.w, b.h, int32_t(k.back), 0);
+    if (!(c->flags & ctlflag::noFrame))
+        GFX_FrameRect(s, nullptr, int16_t(b.x - 1), int16_t(b.y - 1), int16_t(b.w + 2), int16_t(b.h + 2),
+                      int32_t(k.frame));
+    for (Control* m = CTL_First(c->form); m; m = CTL_Next(m))
+        if (m != c && c->tag && m->tableTag == c->tag && CTL_IsVisible(m)) CTL_Draw(m);
+}
+
 // The alert's icon left of its message, lower for messages taller than the
 // smallest message height.
 void DrawAlertIcon(Surface* s, Control* c) {
@@ -386,6 +397,7 @@ int16_t CTL_Draw(Control* c) {
     case ctlkind::back:
         GFX_FillRect(s, nullptr, b.x, b.y, b.w, b.h, int32_t(Custom(c, k.back)), 0);
         break;
+    case ctlkind::tabl: DrawTable(s, c, k); break;
     case ctlkind::fbmp:
         if (GFX_DrawBitmap(s, nullptr, c->bitmap, b.x, b.y, GFX_BitmapScaled) != 0)
             GFX_FrameGreyRect(s, nullptr, b.x, b.y, b.w, b.h, int32_t(k.frame));

@@ -158,6 +158,8 @@ bool Navigate(Form* f, uint32_t key, Control* from) {
         nb = GUI_FormNeighbour(f, key, nb);
     }
     if (!nb) return false;
+    // A table member out of view: its table scrolls until it shows.
+    if (nb->tableTag && (nb->flags & ctlflag::layoutHidden) && !TBL_Reveal(nb)) return false;
     if (GUI_FormSendEvent(f, formevt::focusMove, intptr_t(key), intptr_t(CtlName(from)),
                           intptr_t(CtlName(nb))))
         return true;

@@ -518,6 +518,10 @@ int16_t GUI_FormCheckLayout(Form* form, bool stopAtFirst) {
         for (Node* m = n->next; m != sentinel; m = m->next) {
             auto* o = reinterpret_cast<Control*>(m);
             if (!takesPart(o)) continue;
+            // A table holds its members.
+            if ((a->kind == ctlkind::tabl && a->tag && o->tableTag == a->tag) ||
+                (o->kind == ctlkind::tabl && o->tag && a->tableTag == o->tag))
+                continue;
             const Rect& s = o->bounds;
             const int32_t gx = std::max(a->frameX, o->frameX), gy = std::max(a->frameY, o->frameY);
             if (r.x < s.x + s.w + gx && s.x < r.x + r.w + gx && r.y < s.y + s.h + gy && s.y < r.y + r.h + gy) {

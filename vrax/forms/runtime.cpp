@@ -272,6 +272,8 @@ void GUI_FormInitObjects(Form* f) {
                 c->checks = static_cast<int16_t*>(p);
         }
     }
+    for (Control* c = CTL_First(f); c; c = CTL_Next(c))
+        if (c->kind == ctlkind::tabl) TBL_Init(c);
     // The default button is the initial navigation focus.
     if (f->focus == FORM_None && f->defaultButton != FORM_None && f->defaultButton != 0)
         f->focus = f->defaultButton;
