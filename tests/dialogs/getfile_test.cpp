@@ -662,6 +662,55 @@ TEST_F(GetFileTest, UnsafeNamesAreRefusedWithAnAlert) {
     EXPECT_STREQ(o.name, "start.txt");
 }
 
+// A folder that vanished after it was listed cannot be read when it is
+// opened: the list is empty, with the way back up.
+TEST_F(GetFileTest, FolderThatCannotBeReadShowsAnEmptyList) {
+    MakeFile("keep/gone/x.txt", 1);
+    std::vector<std::string> before, after;
+    Steps steps({
+        [&] {
+            before = Names();
+            fs::remove_all(fs::path(docs_) / "keep" / "gone");
+            TapLine(1);  // "gone"
+        },
+        [&] {
+            after = Names();
+            EXPECT_EQ(std::string(View().folder), "/keep/gone/");
+            TapControl(TopForm(), TAG("CANC"));
+        },
+    });
+    Choose(TAG("iLod"), 0, "/keep/", "", gfopt::flags, gfflag::load);
+    EXPECT_TRUE(steps.done());
+    EXPECT_EQ(before, (std::vector<std::string>{".. (Up)", "gone"}));
+    EXPECT_EQ(after, std::vector<std::string>{".. (Up)"});
+}
+
+// The caller's filter leaves entries out; its information callback writes
+// the texts shown beside the names.
+int32_t NoBackups(const GetFileItem* item, intptr_t, intptr_t) {
+    std::string n = item->name;
+    return n.size() < 4 || n.compare(n.size() - 4, 4, ".bak") != 0;
+}
+void Dated(const GetFileItem* item, char* text, int16_t size, uint32_t*, intptr_t context) {
+    STR_Printf(text, int16_t(size - 1), "%s:%ld", reinterpret_cast<const char*>(context), int32_t(item->size));
+}
+
+TEST_F(GetFileTest, CallersFilterAndInformationCallback) {
+    MakeFile("cb/a.txt", 3);
+    MakeFile("cb/a.bak", 3);
+    MakeFolder("cb/sub");
+    std::vector<std::string> names, infos;
+    Steps steps({[&] {
+        names = Names();
+        for (int32_t i = 0; i < int32_t(names.size()); ++i) infos.push_back(Info(i));
+        TapControl(TopForm(), TAG("CANC"));
+    }});
+    Choose(TAG("iLod"), 0, "/cb/", "", gfopt::filter, NoBackups, gfopt::info, Dated, gfopt::infoContext, "ctx",
+           gfopt::flags, gfflag::load);
+    EXPECT_EQ(names, (std::vector<std::string>{".. (Up)", "sub", "a.txt"}));
+    EXPECT_EQ(infos, (std::vector<std::string>{"", "ctx:0", "ctx:3"}));
+}
+
 TEST_F(GetFileTest, UnreadableFolderShowsNoFiles) {
     MakeFile("locked/secret.txt", 4);
     fs::path locked = fs::path(docs_) / "locked";

@@ -98,4 +98,41 @@ TEST_F(DialogTest, TextViewerShowsAStringResource) {
     GUI_DialogSetObserver(nullptr);
 }
 
+// The viewer's page buttons follow the text: down only while lines remain
+// below, up only once the text has moved.
+TEST_F(DialogTest, TextPageButtonsShowOnlyWhereTheTextCanGo) {
+    g_forms[{TAG("FORM"), 4100}] = [](Form* f) {
+        AddControl(f, ctlkind::feld, TAG("TEXT"), {8, 30, 300, 100}, {""}, ctlflag::multiLine | ctlflag::readOnly);
+        Control* up = AddControl(f, ctlkind::butn, TAG("SCUP"), {320, 30, 24, 24}, {"\x01"});
+        up->action = TAG("Scup");
+        up->actionParam = TAG("TEXT");
+        Control* down = AddControl(f, ctlkind::butn, TAG("SCDN"), {320, 106, 24, 24}, {"\x02"});
+        down->action = TAG("Scdn");
+        down->actionParam = TAG("TEXT");
+    };
+    Form* f = nullptr;
+    ASSERT_EQ(GUI_DialogLoad(&f, 4100, TAG("FORM")), 0);
+    Control* text = CTL_Find(f, TAG("TEXT"));
+    auto shown = [f](Tag t) { return CTL_IsVisible(CTL_Find(f, t)); };
+    struct Case {
+        const char* what;
+        std::string text;
+        int scrollPages;
+        bool up, down;
+    } cases[] = {
+        {"a short text", "Brisquel", 0, false, false},
+        {"a long text at its start", "first line" + std::string(60, '\n'), 0, false, true},
+        {"a long text one page down", std::string(60, '\n'), 1, true, true},
+        {"a long text at its end", std::string(60, '\n'), 30, true, false},
+    };
+    for (const Case& c : cases) {
+        CTL_SetText(text, 0, c.text.c_str());
+        for (int i = 0; i < c.scrollPages; ++i) CTL_Scroll(text, 1, 1, true);
+        GUI_TextScrollButtons(f);
+        EXPECT_EQ(shown(TAG("SCUP")), c.up) << c.what;
+        EXPECT_EQ(shown(TAG("SCDN")), c.down) << c.what;
+    }
+    GUI_FormClose(&f);
+}
+
 }  // namespace

@@ -84,6 +84,9 @@ uint32_t GUI_Tip(uint32_t formId, uint32_t* flags, uint32_t mask);
 
 // The text viewer over a string resource; 0, or dlgerr::noText.
 Err GUI_ShowText(uint32_t stringId, const char* title);
+// Shows the page buttons of the form's text field TEXT (the buttons whose
+// action scrolls it) only while the text can scroll their way.
+void GUI_TextScrollButtons(Form* form);
 
 // The progress box.
 struct ProgressBox;

@@ -1,4 +1,5 @@
 // Alerts, tips, forms bound to program variables and the text viewer.
+#include <algorithm>
 #include <cstring>
 
 #include "vrax/controls/ctl_internal.h"
@@ -366,6 +367,39 @@ uint32_t GUI_Tip(uint32_t formId, uint32_t* flags, uint32_t mask) {
     return result;
 }
 
+void GUI_TextScrollButtons(Form* f) {
+    Control* text = f ? CTL_Find(f, TAG("TEXT")) : nullptr;
+    if (!text) return;
+    FLD_Init(text);
+    constexpr int16_t kMaxLines = 512;
+    int16_t starts[kMaxLines];
+    int16_t lines = FLD_LineStarts(text, starts, kMaxLines);
+    int16_t first = text->edit ? text->edit->firstVisible : 0;
+    int16_t lh = CtlLineHeight(text->font);
+    int16_t rows = int16_t(lh > 0 ? std::max(1, text->bounds.h / lh) : 1);
+    int16_t firstLine = 0;
+    while (firstLine + 1 < lines && starts[firstLine + 1] <= first) ++firstLine;
+    bool up = first > 0, down = lines >= kMaxLines || firstLine + rows < lines;
+    for (Control* c = CTL_First(f); c; c = CTL_Next(c)) {
+        if ((c->action != TAG("Scup") && c->action != TAG("Scdn")) || !CtlNamed(text, c->actionParam)) continue;
+        bool show = c->action == TAG("Scup") ? up : down;
+        bool hidden = c->flags & ctlflag::hidden;
+        if (show && hidden) CTL_Show(c, true);
+        else if (!show && !hidden) CTL_Hide(c);
+    }
+}
+
+namespace {
+
+// The text viewer keeps its page buttons to the directions the text can go.
+int16_t ViewerHandler(Tag, Form* f, intptr_t, uint32_t*, int16_t event, EventArgs args) {
+    if (event == formevt::open || (event == formevt::select && uint32_t(args[0]) == TAG("TEXT")))
+        GUI_TextScrollButtons(f);
+    return 0;
+}
+
+}  // namespace
+
 Err GUI_ShowText(uint32_t stringId, const char* title) {
     void* h = nullptr;
     const char* text = static_cast<const char*>(RES_Get(&h, TAG("tSTR"), stringId));
@@ -397,7 +431,7 @@ Err GUI_ShowText(uint32_t stringId, const char* title) {
             CtlFree(&f->title);
             f->title = CtlDup(title, -1);
         }
-        const DlgArg list[] = {52, TAG("TEXT"), body, 0};
+        const DlgArg list[] = {52, TAG("TEXT"), body, 60, ViewerHandler, 0};
         GUI_DialogPopupForm(f, list);
         GUI_FormClose(&f);
     }
