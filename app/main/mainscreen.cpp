@@ -2,6 +2,7 @@
 // date navigation, zoom and taps on the week graph.
 #include "app/main/mainscreen.h"
 
+#include <cctype>
 #include <cstring>
 
 #include "app/core/appstrings.h"
@@ -274,7 +275,7 @@ int16_t IndexOf(const char* name, const char (*names)[20], int count) {
 void RedrawGraph(Form* f) {
     MainScreen* m = State();
     if (m && m->days > 0) AppDrawWeekGraph(f, App().prefs.mainTab, m->days, &m->data);
-    else if (f) AppShowDate(f, TAG("date"), 0, App().graphDate);
+    else if (f) AppShowDate(f, TAG("date"), TAG("dats"), App().graphDate);
 }
 
 // The redrawn form gets its graph; on the first start the alert about missing
@@ -288,8 +289,24 @@ void Drawn(Form* f, MainScreen* m) {
     RedrawGraph(f);
 }
 
+// The backdrop and the panels are background objects whose colour is the
+// text "#RRGGBB" among their texts.
+void ColourPanels(Form* f) {
+    for (Control* c = CTL_First(f); c; c = CTL_Next(c)) {
+        if (c->kind != ctlkind::back) continue;
+        for (int16_t i = 0; i < c->textCount; ++i) {
+            const char* t = CTL_GetItemText(c, i);
+            if (t[0] != '#' || std::strlen(t) != 7) continue;
+            bool hex = true;
+            for (int k = 1; k < 7; ++k) hex = hex && std::isxdigit(static_cast<unsigned char>(t[k]));
+            if (hex) CTL_Command(c, ctlcmd::setColor, intptr_t(STR_ParseHex(t + 1)));
+        }
+    }
+}
+
 void Open(Form* f) {
     AppGlobals& g = App();
+    ColourPanels(f);
     if (!DietOpenDatabaseSet()) {
         if (MainScreen* m = State()) m->noFoodAlert = 1;
     }

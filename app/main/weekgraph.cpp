@@ -190,7 +190,7 @@ void StatusLabels(Form* f) {
     if (Control* c = CTL_Find(f, zoom)) {
         if (CTL_GetValue(c) != 1) CTL_SetValue(c, 1);
     }
-    AppShowDate(f, TAG("date"), 0, g.graphDate);
+    AppShowDate(f, TAG("date"), TAG("dats"), g.graphDate);
 }
 
 }  // namespace

@@ -36,6 +36,23 @@ struct Colors {
     int depth;
 };
 
+// The colour of the form's coloured region (a BACK object with a colour of
+// its own, drawn before the control) that holds the whole control; the last
+// one in form order lies on top.
+bool RegionColor(const Control* c, uint32_t* out) {
+    bool found = false;
+    const Rect& b = c->bounds;
+    for (Control* r = CTL_First(c->form); r && r != c; r = CTL_Next(r)) {
+        if (r->kind != ctlkind::back || !(r->word & 0x80000000u) || !CTL_IsVisible(r)) continue;
+        const Rect& z = r->bounds;
+        if (b.x >= z.x && b.y >= z.y && b.x + b.w <= z.x + z.w && b.y + b.h <= z.y + z.h) {
+            *out = r->word & 0xFFFFFF;
+            found = true;
+        }
+    }
+    return found;
+}
+
 Colors ColorsFor(Control* c) {
     Form* f = c->form;
     Colors k{};
@@ -43,8 +60,15 @@ Colors ColorsFor(Control* c) {
     k.back = f->colors[fcBackground];
     if ((f->flags & formflag::titled) && c->bounds.y + c->bounds.h < 17 * CtlScale() / 256)
         k.back = f->colors[fcTitle];
-    k.face = (c->kind == ctlkind::ptrg || (c->flags & ctlflag::noFrame)) ? k.back : f->colors[fcFace];
     k.text = f->colors[fcText];
+    uint32_t region = 0;
+    if (c->kind != ctlkind::back && RegionColor(c, &region)) {
+        k.back = region;
+        // Labels and hot spots on a dark region are written in white.
+        uint32_t sum = ((region >> 16) & 0xFF) + ((region >> 8) & 0xFF) + (region & 0xFF);
+        if ((c->kind == ctlkind::labl || c->kind == ctlkind::hots) && sum < 384) k.text = kWhite;
+    }
+    k.face = (c->kind == ctlkind::ptrg || (c->flags & ctlflag::noFrame)) ? k.back : f->colors[fcFace];
     k.frame = f->colors[fcFrame];
     k.selFill = f->colors[fcSelFill];
     k.selText = f->colors[fcSelText];
@@ -447,7 +471,8 @@ void CTL_Erase(Control* c) {
     Surface* s = SurfaceOf(c->form);
     if (!s) return;
     const Rect& b = c->bounds;
+    // The background of the region under the control, or the form's.
     GFX_FillRect(s, nullptr, int16_t(b.x - 2), int16_t(b.y - 2), int16_t(b.w + 4), int16_t(b.h + 4),
-                 int32_t(c->form->colors[fcBackground]), 0);
+                 int32_t(ColorsFor(c).back), 0);
     c->drawn = 0;
 }

@@ -704,6 +704,12 @@ void GUI_FormResizeAll() {
     for (Form* f = Top(g); f; f = FormOf(f->node.next, g)) {
         f->screenW = g->parent.w;
         f->screenH = g->parent.h;
+        // A window surface keeps the size the window had when it was made.
+        if (f->surface) {
+            Surface* s = static_cast<Surface*>(f->surface);
+            GFX_SurfaceDestroy(&s);
+            f->surface = nullptr;
+        }
         // Forms loaded from resources are laid out again for the new size:
         // from the form cache, or by fitting (whose result is then cached).
         if (f->resType && f->layout) {
