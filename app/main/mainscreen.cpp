@@ -286,7 +286,6 @@ void Drawn(Form* f, MainScreen* m) {
     if (!m->noFoodAlert) return;
     m->noFoodAlert = 0;
     GUI_Alert(TAG("fNun"));
-    RedrawGraph(f);
 }
 
 // The backdrop and the panels are background objects whose colour is the

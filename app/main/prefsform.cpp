@@ -1,36 +1,20 @@
 #include "app/main/prefsform.h"
 
-#include "app/core/datepick.h"
 #include "app/core/globals.h"
 #include "app/core/start.h"
 #include "app/main/mainscreen.h"
 #include "vrax/controls/controls.h"
 #include "vrax/dialogs/dialogs.h"
 #include "vrax/forms/runtime.h"
-#include "vrax/support/dates.h"
 #include "vrax/text/text.h"
 
 namespace {
 
 // Binding codes of the dialog runner used here.
-constexpr int32_t kBindHandler = 60;      // the form's event handler
 constexpr int32_t kBindCheckByte = 3;     // control value <-> 8-bit variable
 constexpr int32_t kBindListByte = 7;      // list selection <-> 8-bit variable
 constexpr int32_t kBindButtonByte = 13;   // button on when the byte equals its constant
 constexpr int32_t kBindDate = 75;         // control date <-> 32-bit variable
-
-// The birth date label opens the date picker on its own date, keeping the
-// time of day it holds.
-int16_t PrefsHandler(Tag, Form* f, intptr_t, uint32_t*, int16_t event, EventArgs args) {
-    if (event != formevt::select || Tag(args[0]) != TAG("date")) return 0;
-    Control* c = CTL_Find(f, TAG("date"));
-    if (!c) return 0;
-    uint32_t held = uint32_t(CTL_Command(c, ctlcmd::getDate));
-    uint32_t day = DietPickDate(nullptr, held);
-    CTL_Command(c, ctlcmd::setDate, intptr_t(day + held % 86400u));
-    CTL_Draw(c);
-    return 1;
-}
 
 }  // namespace
 
@@ -40,7 +24,6 @@ bool AppRunPreferences(Form* mainForm) {
     Form* f = nullptr;
     if (GUI_DialogLoad(&f, TAG("prfs"), TAG("FORM")) != 0 || !f) return false;
     const DlgArg bindings[] = {
-        kBindHandler, reinterpret_cast<intptr_t>(&PrefsHandler),
         kBindDate, TAG("date"), &p.birthDate,
         kBindListByte, TAG("FanL"), TAG("FanT"), &p.fancyFonts,
         kBindListByte, TAG("sex1"), TAG("sex0"), &p.gender,
