@@ -490,6 +490,7 @@ TEST_F(GetFileTest, LongFolderIsReadWithProgressAndPaged) {
     g_reading = {};
     GetFileView first{}, paged{}, back{}, dragged{};
     int16_t dragValue = -1;
+    int32_t wheeled = -1;
     bool upShownAtTop = true, downShownAtTop = false, upShownPaged = false;
     Steps steps({
         [&] {
@@ -507,6 +508,14 @@ TEST_F(GetFileTest, LongFolderIsReadWithProgressAndPaged) {
         [&] {
             back = View();
             EVT_PostKey(TAG("SCUP"), 0, 0, INP_KindName);  // never before the first line
+        },
+        [&] {
+            EXPECT_EQ(View().scroll, 0);
+            EVT_PostKey(TAG("WDN3"), 0, 0, INP_KindName);  // the wheel moves by lines
+        },
+        [&] {
+            wheeled = View().scroll;
+            EVT_PostKey(TAG("WUP9"), 0, 0, INP_KindName);
         },
         [&] {
             EXPECT_EQ(View().scroll, 0);
@@ -535,6 +544,7 @@ TEST_F(GetFileTest, LongFolderIsReadWithProgressAndPaged) {
     EXPECT_EQ(paged.scroll, first.visible);
     EXPECT_TRUE(upShownPaged);
     EXPECT_EQ(back.scroll, 0);
+    EXPECT_EQ(wheeled, 3);
     EXPECT_GT(dragValue, 0);
     EXPECT_EQ(dragged.scroll, dragValue) << "the list scrolls to the drag bar's position";
     EXPECT_EQ(o.result, TAG("CANC"));
@@ -709,6 +719,33 @@ TEST_F(GetFileTest, CallersFilterAndInformationCallback) {
            gfopt::flags, gfflag::load);
     EXPECT_EQ(names, (std::vector<std::string>{".. (Up)", "sub", "a.txt"}));
     EXPECT_EQ(infos, (std::vector<std::string>{"", "ctx:0", "ctx:3"}));
+}
+
+// Option 12 gives files whose record database header carries a type their
+// own picture; other files and folders keep the standard icons.
+TEST_F(GetFileTest, DatabaseTypesGetTheirPictures) {
+    std::string header(78, '\0');
+    header.replace(60, 8, "DATABrsq");
+    {
+        MakeFolder("pdb/sub");
+        std::ofstream(fs::path(docs_) / "pdb" / "food.pdb", std::ios::binary) << header;
+        header.replace(60, 4, "TEXT");
+        std::ofstream(fs::path(docs_) / "pdb" / "memo.pdb", std::ios::binary) << header;
+        std::ofstream(fs::path(docs_) / "pdb" / "short.pdb", std::ios::binary) << "DATA";
+    }
+    std::vector<std::pair<std::string, uint32_t>> seen;
+    Steps steps({[&] {
+        const char* name = nullptr;
+        uint32_t picture = 0;
+        for (int32_t i = 0; GUI_FileListLine(TopForm(), i, &name, nullptr, nullptr, &picture); ++i)
+            seen.emplace_back(name, picture);
+        TapControl(TopForm(), TAG("CANC"));
+    }});
+    Choose(TAG("iLod"), 0, "/pdb/", "", gfopt::picture, TAG("DATA"), TAG("aInf"), gfopt::flags, gfflag::load);
+    const std::vector<std::pair<std::string, uint32_t>> want = {
+        {".. (Up)", TAG("@PAR")}, {"sub", TAG("@FOL")}, {"food.pdb", TAG("aInf")},
+        {"memo.pdb", TAG("@FIL")}, {"short.pdb", TAG("@FIL")}};
+    EXPECT_EQ(seen, want);
 }
 
 TEST_F(GetFileTest, UnreadableFolderShowsNoFiles) {

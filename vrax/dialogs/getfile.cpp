@@ -706,6 +706,14 @@ int16_t ChooserHandler(Tag, Form* f, intptr_t user, uint32_t* result, int16_t ev
             ScrollTo(c, c->scroll + (key == TAG("SCUP") ? -c->visible : c->visible));
             return 1;
         }
+        // The mouse wheel: WUP1-WUP9 and WDN1-WDN9 move the list by that many lines.
+        uint32_t wheel = key & 0xFFFFFF00u, steps = key & 0xFF;
+        if ((wheel == (TAG("WUP1") & 0xFFFFFF00u) || wheel == (TAG("WDN1") & 0xFFFFFF00u)) && steps >= '1' &&
+            steps <= '9') {
+            int32_t n = int32_t(steps - '0');
+            ScrollTo(c, c->scroll + (wheel == (TAG("WUP1") & 0xFFFFFF00u) ? -n : n));
+            return 1;
+        }
         if (key == 10 || key == 13 || key == TAG("SLCT")) {
             if (c->selected < 0) return 0;
             const EntryHead* e = EntryOfLine(c, c->selected);
@@ -788,13 +796,15 @@ bool GUI_FileListView(const Form* f, GetFileView* out) {
     return true;
 }
 
-bool GUI_FileListLine(const Form* f, int32_t line, const char** name, const char** info, uint32_t* attributes) {
+bool GUI_FileListLine(const Form* f, int32_t line, const char** name, const char** info, uint32_t* attributes,
+                      uint32_t* picture) {
     const Chooser* c = RunningChooser(f);
     if (!c || line < 0 || line >= Lines(c)) return false;
     const EntryHead* e = EntryOfLine(c, line);
     if (name) *name = e ? EntryName(e) : kUpText;
     if (info) *info = e ? EntryInfo(e) : "";
     if (attributes) *attributes = e ? e->attributes : 1u;
+    if (picture) *picture = e ? e->picture : TAG("@PAR");
     return true;
 }
 

@@ -93,9 +93,10 @@ struct GetFileView {
     int16_t visible;
 };
 bool GUI_FileListView(const Form* form, GetFileView* out);
-// One line: its name, information text and attributes (bit 0 folder); false
-// past the end.
-bool GUI_FileListLine(const Form* form, int32_t line, const char** name, const char** info, uint32_t* attributes);
+// One line: its name, information text, attributes (bit 0 folder) and the
+// picture drawn at its left; false past the end.
+bool GUI_FileListLine(const Form* form, int32_t line, const char** name, const char** info, uint32_t* attributes,
+                      uint32_t* picture = nullptr);
 
 // Ids of the framework's file-chooser resources.
 namespace dlgres {
