@@ -4,7 +4,7 @@ set -euo pipefail
 pkgs=(build-essential cmake pkg-config clang libclang-rt-dev
       libsdl2-dev libfreetype-dev libfontconfig-dev libpng-dev fonts-dejavu-core
       libgtest-dev libgmock-dev googletest
-      libpalm-pdb-perl libpalm-perl xvfb xauth)
+      libpalm-pdb-perl libpalm-perl xvfb xauth x11-apps python3)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
