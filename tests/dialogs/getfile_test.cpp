@@ -251,6 +251,45 @@ TEST_F(GetFileTest, EmptyFoldersShowNoFilesAndTheUpLine) {
     }
 }
 
+// A larger folder of mixed-case names and folders comes out in the same
+// order as a plain caseless sort with the folders first.
+TEST_F(GetFileTest, LargeMixedFolderIsSortedFoldersFirstIgnoringCase) {
+    std::vector<std::string> folders, files;
+    uint32_t seed = 12345;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+    for (int i = 0; i < 260; ++i) {
+        std::string name;
+        for (int k = 0; k < 6; ++k) {
+            char ch = char('a' + (next() >> 16) % 26);
+            if ((next() >> 16) % 2) ch = char(ch - 'a' + 'A');
+            name += ch;
+        }
+        name += "_" + std::to_string(i);  // names differ even without case
+        if (i % 7 == 0) {
+            MakeFolder("big/" + name);
+            folders.push_back(name);
+        } else {
+            MakeFile("big/" + name, 1);
+            files.push_back(name);
+        }
+    }
+    auto caseless = [](const std::string& a, const std::string& b) {
+        return STR_CaselessCompare(a.c_str(), b.c_str()) < 0;
+    };
+    std::sort(folders.begin(), folders.end(), caseless);
+    std::sort(files.begin(), files.end(), caseless);
+    std::vector<std::string> want = {".. (Up)"};
+    want.insert(want.end(), folders.begin(), folders.end());
+    want.insert(want.end(), files.begin(), files.end());
+    std::vector<std::string> names;
+    Steps steps({[&] {
+        names = Names();
+        TapControl(TopForm(), TAG("CANC"));
+    }});
+    Choose(TAG("iLod"), 0, "/big/", "", gfopt::flags, gfflag::load);
+    EXPECT_EQ(names, want);
+}
+
 // The "( No Files Found )" text is drawn below the last line only when the
 // folder has no entries: below a folder's one file the list stays blank.
 TEST_F(GetFileTest, NoFilesTextIsDrawnOnlyForAnEmptyList) {
@@ -589,6 +628,7 @@ TEST_F(GetFileTest, SaveFormReturnsTheTypedOrTappedName) {
     } cases[] = {
         {"typed", [] { TypeText("Report.txt"); }, "Report.txt"},
         {"tapped file", [] { TapLine(1); }, "existing.txt"},
+        {"typed after a tap", [] { TapLine(1); }, "New.txt"},
     };
     for (const Case& c : cases) {
         std::string nameField;
@@ -599,9 +639,16 @@ TEST_F(GetFileTest, SaveFormReturnsTheTypedOrTappedName) {
                 c.act();
             },
             [&] {
+                if (std::string(c.what) == "typed after a tap") {
+                    EXPECT_EQ(Text(TAG("NAME")), "existing.txt");
+                    CTL_SetText(CTL_Find(TopForm(), TAG("NAME")), 0, "");
+                    TypeText("New.txt");
+                }
+            },
+            [&] {
                 nameField = Text(TAG("NAME"));
                 GFX_SurfaceWritePng(nullptr, ShotPath("getfile_save").c_str());
-                TapControl(TopForm(), TAG("OKAY"));
+                TypeText("\r");  // Enter saves under the name in the field
             },
         });
         Outcome o = Choose(TAG("iSav"), 0, "/out/", "Brisquel_Foods.txt", gfopt::flags, gfflag::save);

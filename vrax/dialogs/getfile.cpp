@@ -381,18 +381,47 @@ int CompareEntries(const EntryHead* a, const EntryHead* b) {
     return STR_CaselessCompare(EntryName(a), EntryName(b));
 }
 
+// Counts comparisons for the gauge: every 512th moves it.
+bool Before(Chooser* c, uint32_t a, uint32_t b, uint32_t* comparisons) {
+    if (++*comparisons % 512 == 0) CompareProgress(c, *comparisons);
+    return CompareEntries(reinterpret_cast<const EntryHead*>(c->buffer + b),
+                          reinterpret_cast<const EntryHead*>(c->buffer + a)) > 0;
+}
+
+// Folders first, then names. The order is that of an exchange sort (equal
+// entries keep their reading order), reached by merging runs so that large
+// folders take n log n comparisons; without room for the merge the exchange
+// sort itself runs.
 void SortEntries(Chooser* c) {
     SetInfo(c, FormString(c, TAG("$SRT"), "Sorting Entries..."));
     uint32_t comparisons = 0;
-    bool moved = true;
-    while (moved) {
-        moved = false;
-        for (int32_t i = 0; i + 1 < c->count; ++i) {
-            if (CompareEntries(Entry(c, i), Entry(c, i + 1)) > 0) {
-                std::swap(c->index[i], c->index[i + 1]);
-                moved = true;
+    void* p = nullptr;
+    if (c->count > 1 && MEM_Alloc(&p, uint32_t(c->count) * sizeof(uint32_t), 0, 0, 0, __FILE__, __LINE__) == 0) {
+        uint32_t* from = c->index;
+        uint32_t* to = static_cast<uint32_t*>(p);
+        for (int32_t width = 1; width < c->count; width *= 2) {
+            for (int32_t lo = 0; lo < c->count; lo += 2 * width) {
+                int32_t mid = std::min(lo + width, c->count), hi = std::min(lo + 2 * width, c->count);
+                int32_t i = lo, j = mid, k = lo;
+                while (i < mid && j < hi) to[k++] = Before(c, from[j], from[i], &comparisons) ? from[j++] : from[i++];
+                while (i < mid) to[k++] = from[i++];
+                while (j < hi) to[k++] = from[j++];
             }
-            if (++comparisons % 512 == 0) CompareProgress(c, comparisons);
+            std::swap(from, to);
+        }
+        if (from != c->index) std::copy(from, from + c->count, c->index);
+        MEM_Free(&p, 0);
+    } else {
+        bool moved = true;
+        while (moved) {
+            moved = false;
+            for (int32_t i = 0; i + 1 < c->count; ++i) {
+                if (CompareEntries(Entry(c, i), Entry(c, i + 1)) > 0) {
+                    std::swap(c->index[i], c->index[i + 1]);
+                    moved = true;
+                }
+                if (++comparisons % 512 == 0) CompareProgress(c, comparisons);
+            }
         }
     }
     DrawPercent(c, 100);
@@ -715,7 +744,9 @@ int16_t ChooserHandler(Tag, Form* f, intptr_t user, uint32_t* result, int16_t ev
             return 1;
         }
         if (key == 10 || key == 13 || key == TAG("SLCT")) {
-            if (c->selected < 0) return 0;
+            // While the name field takes the typing, Enter saves under the
+            // typed name rather than the selected entry's.
+            if (c->selected < 0 || (EditableName(c, nullptr) && f->focusField == TAG("NAME"))) return 0;
             const EntryHead* e = EntryOfLine(c, c->selected);
             ChooseLine(c, c->selected);
             // A file: the default button takes the key and ends the dialog.
