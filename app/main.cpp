@@ -1,5 +1,5 @@
 // Program entry: the command line is ignored.
-#include "app/core/notify.h"
+#include "vrax/support/notify.h"
 #include "app/core/start.h"
 
 int main() {

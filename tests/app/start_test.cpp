@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "app/core/notify.h"
 #include "app/core/start.h"
 
 namespace {
@@ -45,32 +44,6 @@ TEST(AppStartSequence, FailureInTheMiddleStopsOnlyStartedModules) {
     EXPECT_EQ(AppStart(), -1);
     EXPECT_EQ(g_log, "+0+1+2-1-0");
     AppSetModuleTable(nullptr, 0, nullptr, 0);
-}
-
-int g_calls;
-uint32_t g_lastUser;
-void CountCall(Tag, uint32_t, uint32_t user, uint32_t) { ++g_calls; g_lastUser = user; }
-void OtherCall(Tag, uint32_t, uint32_t, uint32_t) { g_calls += 100; }
-
-TEST(AppNotify, RegisterBroadcastUnregister) {
-    APP_NotifyFree();
-    EXPECT_EQ(APP_NotifyBroadcast(TAG("TIMR"), 1, 2), errc::notHandled);
-    APP_NotifyRegister(TAG("TIMR"), CountCall, 7);
-    APP_NotifyRegister(TAG("DISP"), OtherCall, 0);
-    APP_NotifyRegister(TAG("TIMR"), OtherCall, 0);
-    g_calls = 0;
-    EXPECT_EQ(APP_NotifyBroadcast(TAG("TIMR"), 1, 2), 0);
-    EXPECT_EQ(g_calls, 101);
-    EXPECT_EQ(g_lastUser, 7u);
-    // Unregistering the last entry, then the first.
-    APP_NotifyUnregister(TAG("TIMR"), OtherCall);
-    EXPECT_EQ(APP_NotifyCount(), 2);
-    APP_NotifyUnregister(TAG("TIMR"), CountCall);
-    EXPECT_EQ(APP_NotifyCount(), 1);
-    EXPECT_EQ(APP_NotifyBroadcast(TAG("TIMR"), 0, 0), errc::notHandled);
-    APP_NotifyUnregister(TAG("DISP"), OtherCall);
-    EXPECT_EQ(APP_NotifyCount(), 0);
-    APP_NotifyFree();
 }
 
 }  // namespace

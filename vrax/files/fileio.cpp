@@ -7,10 +7,14 @@
 #include "vrax/files/file_globals.h"
 #include "vrax/resources/resources.h"
 #include "vrax/support/modules.h"
+#include "vrax/support/notify.h"
 
 namespace {
 
 bool IsRam(const FileRec* f) { return f->volume == VOL_RamDisk; }
+
+// Media inserted or ejected: the volume table is built again.
+void VolumesChanged(Tag, uint32_t, uint32_t, uint32_t) { VOL_Init(); }
 
 }  // namespace
 
@@ -35,6 +39,8 @@ Err FIO_Start() {
     }
     FileGlobals* g = nullptr;
     if (MOD_Register(&g, modid::files) != 0 || !g) return fioerr::notStarted;
+    APP_NotifyRegister(TAG("INSR"), VolumesChanged, 0);
+    APP_NotifyRegister(TAG("EJCT"), VolumesChanged, 0);
     if (!HOST_GetModulePath(g->programPath, sizeof g->programPath)) g->programPath[0] = 0;
     VOL_Init();
     // The resource archive at the tail of the program file; without one the
@@ -51,6 +57,8 @@ Err FIO_Stop() {
         return 0;
     }
     RES_Close();
+    APP_NotifyUnregister(TAG("INSR"), VolumesChanged);
+    APP_NotifyUnregister(TAG("EJCT"), VolumesChanged);
     MOD_Unregister(modid::files);  // destroys the RAM file with the globals
     return 0;
 }

@@ -15,6 +15,7 @@
 #include "vrax/input/input.h"
 #include "vrax/support/memory.h"
 #include "vrax/support/modules.h"
+#include "vrax/support/notify.h"
 
 namespace {
 
@@ -107,6 +108,40 @@ void SaveWindowPrefs(FormRunGlobals* g) {
 
 FormRunGlobals* GUI_FormRunGlobals() { return G(); }
 
+namespace {
+
+// System notifications. Nothing on this host broadcasts them: the window's
+// size changes reach the forms through its messages.
+void DisplayChanged(Tag, uint32_t, uint32_t, uint32_t) {
+    FormRunGlobals* g = G();
+    if (!g) return;
+    const int32_t density = int32_t(GFX_GetMetric(258));
+    const int16_t w = int16_t(int32_t(GFX_GetMetric(256)) * density / 256);
+    const int16_t h = int16_t(int32_t(GFX_GetMetric(257)) * density / 256);
+    if (w == g->parent.w && h == g->parent.h) return;
+    g->parent.w = w;
+    g->parent.h = h;
+    g->screenChanged = 1;
+}
+void Suspended(Tag code, uint32_t, uint32_t, uint32_t) {
+    if (FormRunGlobals* g = G()) g->suspended = code == TAG("SUSP");
+}
+void MediaEjected(Tag, uint32_t, uint32_t, uint32_t) {
+    FormRunGlobals* g = G();
+    for (Form* f = Top(g); f; f = FormOf(f->node.next, g)) f->marker = 0xFF;
+}
+void MediaInserted(Tag, uint32_t, uint32_t, uint32_t) {}
+
+struct Notification {
+    Tag code;
+    AppNotifyFn fn;
+};
+constexpr Notification kNotifications[] = {{TAG("DISP"), DisplayChanged}, {TAG("SUSP"), Suspended},
+                                           {TAG("RSME"), Suspended},      {TAG("EJCT"), MediaEjected},
+                                           {TAG("INSR"), MediaInserted}};
+
+}  // namespace
+
 Err GUI_FormStart() {
     FormRunGlobals* g = nullptr;
     if (Err e = MOD_Register(&g, kRunModule)) return e;
@@ -115,6 +150,7 @@ Err GUI_FormStart() {
     if (g->scale <= 0) g->scale = 512;
     g->serial = 1;
     g->penX = g->penY = -1;
+    for (const Notification& n : kNotifications) APP_NotifyRegister(n.code, n.fn, 0);
     int w = 0, h = 0;
     if (HOST_DisplayGetSize(&w, &h)) g->parent = Rect{0, 0, int16_t(w), int16_t(h)};
     else g->parent = Rect{0, 0, int16_t(GFX_GetMetric(256)), int16_t(GFX_GetMetric(257))};
@@ -133,8 +169,16 @@ Err GUI_FormStop() {
         NODE_Destroy(&n, true, 0);
     }
     INP_SetHost(InpHost{});
+    for (const Notification& n : kNotifications) APP_NotifyUnregister(n.code, n.fn);
     MOD_Unregister(kRunModule);
     return 0;
+}
+
+void GUI_FormKeyTrace(bool on) {
+    FormRunGlobals* g = G();
+    if (!g) return;
+    g->keyTrace = on;
+    GUI_FormsDebug(TAG("scrn"), on ? "(K) Key tracing enabled...   " : "(K) Key tracing disabled...   ");
 }
 
 bool GUI_ParseWindowPrefs(const char* text, int32_t length, Rect* out) {
@@ -588,6 +632,8 @@ void Character(FormRunGlobals* g, const HostEvent& ev) {
 void Timer(FormRunGlobals* g, const HostEvent& ev) {
     Form* f = g->running;
     if (ev.timerId != 1) {
+        APP_NotifyBroadcast(TAG("TIMR"), uint32_t(ev.timerId) & 0xFFFF, 0);
+        g = G();
         if (Form* top = Top(g)) top->drawPending = 2;
         return;
     }
@@ -599,10 +645,25 @@ void Timer(FormRunGlobals* g, const HostEvent& ev) {
     // period (set when a form starts running and when an inner form ends).
 }
 
+// Key tracing: each key message on the screen channel, with a pause to read it.
+void TraceKey(const char* format, uint32_t key, uint32_t data) {
+    char line[48];
+    STR_Format(line, format, key, data);
+    GUI_FormsDebug(TAG("scrn"), line);
+    HOST_Sleep(500);
+}
+
 void WindowMessage(const HostEvent& ev) {
     FormRunGlobals* g = G();
     if (!g) return;
     Form* top = Top(g);
+    if (g->keyTrace) {
+        if (ev.kind == HostEventKind::KeyDown) TraceKey("Down Key ($%lx, $%lx)", ev.key, ev.mods);
+        else if (ev.kind == HostEventKind::KeyUp) TraceKey("Up Key ($%lx, $%lx)", ev.key, ev.mods);
+        else if (ev.kind == HostEventKind::Char) TraceKey("Char ($%lx, $%lx)", ev.ch, ev.mods);
+        g = G();
+        if (!g) return;
+    }
     switch (ev.kind) {
     case HostEventKind::KeyDown: KeyDown(g, ev); break;
     case HostEventKind::KeyUp: KeyUp(g, ev); break;

@@ -103,6 +103,10 @@ Control* GUI_FormNeighbour(Form* form, uint32_t key, Control* from);
 // 0 forwards, 1 backwards, 2 up, 3 down.
 Control* GUI_FormResolveNeighbour(Form* form, uint32_t value, Control* from, int direction);
 
+// Key tracing (a debug aid): while on, every key down, key up and character
+// message is written to the debug channel scrn, with a short pause after each.
+void GUI_FormKeyTrace(bool on);
+
 // Window position file: "%hd %hd %hd %hd" (left, top, width, height); false
 // for text that does not hold four numbers or a position to be ignored.
 bool GUI_ParseWindowPrefs(const char* text, int32_t length, Rect* out);

@@ -39,4 +39,5 @@ constexpr uint16_t window = 0xF700;
 constexpr uint16_t graphics = 0xF500;
 constexpr uint16_t forms = 0xF000;
 constexpr uint16_t input = 0xFA00;
+constexpr uint16_t notify = 0xF100;  // the notification registry
 }  // namespace modid
