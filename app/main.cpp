@@ -1,6 +1,6 @@
 // Program entry: the command line is ignored.
-#include "vrax/support/notify.h"
 #include "app/core/start.h"
+#include "vrax/support/notify.h"
 
 int main() {
     AppMain(TAG("NORM"), 0, 0);

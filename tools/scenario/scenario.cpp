@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "app/core/notify.h"
 #include "app/core/start.h"
 #include "host/headless/headless.h"
 #include "host/host.h"
@@ -20,6 +19,7 @@
 #include "tools/scenario/seed.h"
 #include "vrax/controls/controls.h"
 #include "vrax/forms/runtime.h"
+#include "vrax/support/notify.h"
 
 namespace fs = std::filesystem;
 
