@@ -1,7 +1,10 @@
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "runtime_fixture.h"
+#include "vrax/forms/form_module.h"
 #include "vrax/forms/menubar.h"
 
 namespace {
@@ -65,12 +68,24 @@ TEST_F(RuntimeTest, HandlerCanKeepTheFormOpenAtClosing) {
     EXPECT_EQ(vetoes, -1);
 }
 
+std::vector<std::pair<Tag, std::string>> g_debugLines;
+
 TEST_F(RuntimeTest, BadRunParameterIsIgnored) {
+    ASSERT_EQ(GUI_FormsStart(), 0);
+    g_debugLines.clear();
+    GUI_FormsGlobals()->debugHook = [](Tag channel, const char* text) { g_debugLines.push_back({channel, text}); };
     Form* f = NewForm(TAG("test"), {0, 0, 400, 300});
     Ready(f);
     Close();
-    EXPECT_EQ(GUI_FormRun(f, {{formparam::handler, RecordingHandler}, {99, 1}}), FORM_Stop);
+    // The parameters after the bad one are ignored: the tick period stays unset.
+    EXPECT_EQ(GUI_FormRun(f, {{formparam::handler, RecordingHandler}, {99, 1}, {formparam::tick, 500}}), FORM_Stop);
+    EXPECT_EQ(f->tickPeriod, -1);
+    ASSERT_EQ(g_debugLines.size(), 1u);
+    EXPECT_EQ(g_debugLines[0].first, TAG("REPO"));
+    EXPECT_EQ(g_debugLines[0].second, "GUI_FormLoad: Bad parameters (non-longword aligned tag?)");
     EXPECT_EQ(GUI_FormRun(nullptr), FORM_Error);
+    GUI_FormClose(&f);
+    GUI_FormsStop();
 }
 
 TEST_F(RuntimeTest, PenEventsTitleTapAndRightClick) {

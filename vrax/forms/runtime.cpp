@@ -2,7 +2,6 @@
 // window's messages.
 #include "vrax/forms/runtime.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -379,7 +378,7 @@ bool ReadParams(Form* f, FormParams params) {
         case formparam::userData: f->userData = p.value; break;
         case formparam::tick: f->tickPeriod = int32_t(p.value); break;
         default:
-            std::fprintf(stderr, "GUI_FormLoad: Bad parameters (non-longword aligned tag?)\n");
+            GUI_FormsDebug(TAG("REPO"), "GUI_FormLoad: Bad parameters (non-longword aligned tag?)");
             return false;
         }
     }
