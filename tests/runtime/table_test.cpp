@@ -101,6 +101,20 @@ TEST_F(TableTest, PageButtonsScrollTheTableAsAUnit) {
     GFX_SurfaceDestroy(&win);
 }
 
+// A new window size lays the form out again: the table starts from its top
+// row, and the rows it had scrolled do not take part in the fitting.
+TEST_F(TableTest, ResizingStartsTheTableAgain) {
+    ASSERT_EQ(CTL_Scroll(table, 5, 1, true), 0);
+    EXPECT_EQ(Shown(), "345");
+    HOST_DisplayResize(700, 440);
+    GUI_FormResizeAll();
+    EXPECT_EQ(Shown(), "012");
+    EXPECT_EQ(table->word, 0u);
+    EXPECT_EQ(GUI_FormCheckLayout(f, false), 0);
+    EXPECT_GE(rows[0]->bounds.y, table->bounds.y);
+    EXPECT_LE(rows[2]->bounds.y + rows[2]->bounds.h, table->bounds.y + table->bounds.h);
+}
+
 TEST_F(TableTest, FocusNavigationScrollsTheFocusedRowIntoView) {
     CTL_SetFocus(f, 0, TAG("row2"));
     struct Step {

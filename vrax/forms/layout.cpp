@@ -554,6 +554,9 @@ Err GUI_FormRelayout(Form* form, int16_t spacing, int16_t width, int16_t height)
         auto* c = reinterpret_cast<Control*>(n);
         GUI_EvalObject(form, c, prev, spacing);
         GUI_PlaceObject(form, c, prev, spacing);
+        // Table rows start hidden again, as when loaded: their table shows
+        // the ones that fit once the form is laid out.
+        if (c->tableTag) c->flags |= ctlflag::layoutHidden;
     }
     return 0;
 }
