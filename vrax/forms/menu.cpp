@@ -66,12 +66,14 @@ struct MenuView {
         }
         uint32_t face = CTL_UiColor(nullptr, highlighted ? 11 : 9), text = CTL_UiColor(nullptr, highlighted ? 12 : 10);
         GFX_FillRect(s, nullptr, box.x, y, box.w, L, int32_t(face), 0);
+        // Texts go over the filled row: the text engine's own background box
+        // is taller than a row and would cover the neighbouring items.
         if (it.shortcut) {
             char sc5[6] = {'C', 'T', 'L', '-', it.shortcut, 0};
             if (sc5[4] >= 'a' && sc5[4] <= 'z') sc5[4] = char(sc5[4] - 'a' + 'A');
-            CtlDrawText(s, 129, int16_t(box.x + box.w - 2 * CtlLineHeight(129)), int16_t(y + sc / 256), sc5, 5, text, int32_t(face));
+            CtlDrawText(s, 129, int16_t(box.x + box.w - 2 * CtlLineHeight(129)), int16_t(y + sc / 256), sc5, 5, text, -1);
         }
-        CtlDrawText(s, 0, int16_t(box.x + 4 * sc / 256), y, it.text.data(), int32_t(it.text.size()), text, int32_t(face));
+        CtlDrawText(s, 0, int16_t(box.x + 4 * sc / 256), y, it.text.data(), int32_t(it.text.size()), text, -1);
     }
 
     void Draw(const MenuState& st, bool full, int16_t prevItem) {
@@ -89,7 +91,7 @@ struct MenuView {
                 bool cur = int16_t(i) == st.menu;
                 uint32_t fg = CTL_UiColor(nullptr, cur ? 17 : 15), bg = CTL_UiColor(nullptr, cur ? 16 : 14);
                 GFX_FillRect(s, nullptr, TitleX(m), 2, TitleW(m), int16_t(H - 4), int32_t(bg), 0);
-                CtlDrawText(s, 1, int16_t(TitleX(m) + 4 * sc / 256), 2, m.title.data(), int32_t(m.title.size()), fg, int32_t(bg));
+                CtlDrawText(s, 1, int16_t(TitleX(m) + 4 * sc / 256), 2, m.title.data(), int32_t(m.title.size()), fg, -1);
             }
             drawnOnce = true;
         }
