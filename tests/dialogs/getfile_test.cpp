@@ -357,6 +357,34 @@ TEST_F(GetFileTest, TypingALetterTwiceSelectsTheSecondEntry) {
     EXPECT_STREQ(o.folder, "/fruit/");
 }
 
+// The caller's name, when the folder holds such a file, starts selected
+// (scrolled into view), so that OK takes it at once.
+TEST_F(GetFileTest, CallersNameStartsSelected) {
+    for (int i = 0; i < 40; ++i) MakeFile("pre/f" + std::to_string(100 + i) + ".txt", 1);
+    GetFileView seen{};
+    const char* shownName = nullptr;
+    std::string selectedName;
+    Steps steps({[&] {
+        seen = View();
+        if (GUI_FileListLine(TopForm(), seen.selected, &shownName, nullptr, nullptr)) selectedName = shownName;
+        TapControl(TopForm(), TAG("OKAY"));
+    }});
+    Outcome o = Choose(TAG("iLod"), 0, "/pre/", "f135.txt", gfopt::flags, gfflag::load);
+    EXPECT_EQ(seen.selected, 36) << "after the up line and f100 ... f134";
+    EXPECT_EQ(selectedName, "f135.txt");
+    EXPECT_LE(seen.scroll, 36);
+    EXPECT_GT(seen.scroll + seen.visible, 36) << "scrolled into view";
+    EXPECT_STREQ(o.name, "f135.txt");
+
+    Steps none({[&] {
+        seen = View();
+        TapControl(TopForm(), TAG("OKAY"));
+    }});
+    o = Choose(TAG("iLod"), 0, "/pre/", "other.txt", gfopt::flags, gfflag::load);
+    EXPECT_EQ(seen.selected, -1);
+    EXPECT_STREQ(o.name, "") << "no file chosen";
+}
+
 TEST_F(GetFileTest, FoldersOpenAndTheParentAndHomeButtonsGoBack) {
     MakeFile("one/two/three/deep.txt", 5);
     std::vector<std::string> folders;

@@ -600,6 +600,20 @@ void ChooseLine(Chooser* c, int32_t line) {
     DrawList(c);
 }
 
+// At the start, a file named as the caller's name is selected.
+void PreselectName(Chooser* c) {
+    if (!c->nameOut || !*c->nameOut) return;
+    for (int32_t line = 0; line < Lines(c); ++line) {
+        const EntryHead* e = EntryOfLine(c, line);
+        if (e && !(e->attributes & 1) && std::strcmp(EntryName(e), c->nameOut) == 0) {
+            c->selected = line;
+            SelectionIntoView(c);
+            DrawList(c);
+            return;
+        }
+    }
+}
+
 // Type-ahead: the next entry after the selected one starting with the character.
 void TypeAhead(Chooser* c, char ch) {
     int32_t lines = Lines(c);
@@ -668,6 +682,7 @@ int16_t ChooserHandler(Tag, Form* f, intptr_t user, uint32_t* result, int16_t ev
         if (!c->started) {
             c->started = true;
             Load(c);
+            PreselectName(c);
         } else {
             DrawList(c);
             DrawGauge(c, c->gaugePart, c->gaugeWhole, c->gaugeColor);
