@@ -152,21 +152,31 @@ int16_t TextWidth(DrawState* st, int16_t font, const char* text) {
     return TXT_GetWidth(st, text, int16_t(std::strlen(text)));
 }
 
+// What the chart callback works with: the bar rectangles it fills, and whether
+// the day numbers are too crowded to show them all (then every other one is
+// left out, keeping today's).
+struct WeekChartContext {
+    Rect* bars;
+    bool crowded;
+    int16_t keptParity;
+};
+
 int32_t WeekChartCallback(Surface* s, const Rect*, void* context, const Rect*, int16_t event, int16_t,
                           int16_t point, Surface*, intptr_t, const intptr_t* v) {
     AppGlobals& g = App();
+    const auto* chart = static_cast<const WeekChartContext*>(context);
     switch (event) {
     case chtevent::baseLine: g.baseY = int16_t(v[1]); return 0;
     case chtevent::yAxis: g.axisX = int16_t(v[0]); return 0;
     case chtevent::bar:
         if (point >= 0 && point < 32) {
-            Rect* bars = static_cast<Rect*>(context);
-            bars[point] = Rect{int16_t(v[0]), int16_t(v[1]), int16_t(v[2]), int16_t(v[3])};
+            chart->bars[point] = Rect{int16_t(v[0]), int16_t(v[1]), int16_t(v[2]), int16_t(v[3])};
             return 1;
         }
         return 0;
     case chtevent::xLabel: {
-        if (point < 0 || point >= 32 || g.dayDates[point] != g.today) return 0;
+        if (point < 0 || point >= 32) return 0;
+        if (g.dayDates[point] != g.today) return chart->crowded && point % 2 != chart->keptParity ? 1 : 0;
         const char* text = reinterpret_cast<const char*>(v[0]);
         int16_t x = int16_t(v[1]), y = int16_t(v[2]);
         DrawState st;
@@ -239,6 +249,15 @@ void AppDrawWeekGraph(Form* f, int16_t tab, int16_t days, const WeekGraphData* d
 
     std::memcpy(g.dayDates, data->dates, sizeof(uint32_t) * size_t(days));
     for (int16_t d = 0; d < days; ++d) g.barRects[d] = Rect{};
+    // Two-digit day numbers need their width and some room between them.
+    WeekChartContext context{g.barRects, false, 0};
+    {
+        DrawState probe;
+        GFX_DrawStateInit(&probe);
+        context.crowded = chart.w / days < TextWidth(&probe, 0x81, "28") + 8;
+        for (int16_t d = 0; d < days; ++d)
+            if (data->dates[d] == g.today) context.keptParity = int16_t(d % 2);
+    }
 
     Decimal minimum = DietDecimal(0), range = DietDecimal(1);
     Rect plot = chart;
@@ -250,7 +269,7 @@ void AppDrawWeekGraph(Form* f, int16_t tab, int16_t days, const WeekGraphData* d
         chtopt::pointColor, intptr_t(kChart[tab]), chtopt::labelAreaColor, intptr_t(kChart[tab]),
         chtopt::plotColor, 0xCCCCCC,
         chtopt::callback, reinterpret_cast<intptr_t>(&WeekChartCallback),
-        chtopt::context, reinterpret_cast<intptr_t>(g.barRects),
+        chtopt::context, reinterpret_cast<intptr_t>(&context),
         chtopt::outMinY, reinterpret_cast<intptr_t>(&minimum),
         chtopt::outRangeY, reinterpret_cast<intptr_t>(&range),
         chtopt::outPlot, reinterpret_cast<intptr_t>(&plot),
