@@ -208,3 +208,45 @@ TEST_F(DrawingTest, RedrawAllSendsTheRedrawnEvent) {
 }
 
 }  // namespace
+
+namespace {
+
+// Focus rings drawn outside a control (a hot spot without text, a text field)
+// are painted over with the background when the focus moves on; the control's
+// own redraw covers only its bounds.
+TEST_F(DrawingTest, FocusRingsOutsideTheBoundsGoWithTheFocus) {
+    Form* f = NewForm(TAG("test"), kForm);
+    Control* hot = Add(f, ctlkind::hots, TAG("hot "), {40, 40, 60, 40});
+    hot->flags |= ctlflag::noFrame;
+    Control* field = Add(f, ctlkind::feld, TAG("fld "), {40, 120, 100, 22});
+    Control* other = Add(f, ctlkind::butn, TAG("othr"), {200, 40, 60, 24}, {"Other"});
+    Ready(f);
+    GUI_FormDraw(f, true);
+    const uint32_t back = f->colors[fcBackground];
+    // Every pixel of the two-pixel band around r.
+    auto band = [&](const Rect& r) {
+        std::vector<uint32_t> px;
+        for (int d = 1; d <= 2; ++d)
+            for (int x = r.x - d; x < r.x + r.w + d; ++x) {
+                px.push_back(Pixel(x, r.y - d));
+                px.push_back(Pixel(x, r.y + r.h - 1 + d));
+            }
+        return px;
+    };
+    auto ringed = [&](const Rect& r) {
+        auto px = band(r);
+        return std::count_if(px.begin(), px.end(), [&](uint32_t p) { return p != back; });
+    };
+    struct Case {
+        Control* c;
+        int16_t which;
+    } cases[] = {{hot, 0}, {field, 1}};
+    for (const Case& k : cases) {
+        CTL_SetFocus(f, k.which, k.c->tag);
+        EXPECT_GT(ringed(k.c->bounds), 0) << std::hex << k.c->kind << " shows no ring while focused";
+        CTL_SetFocus(f, k.which, k.which == 0 ? other->tag : 0);
+        EXPECT_EQ(ringed(k.c->bounds), 0) << std::hex << k.c->kind << " keeps part of its ring";
+    }
+}
+
+}  // namespace

@@ -278,14 +278,20 @@ void CTL_SetFocus(Form* form, int16_t which, Tag tag) {
         form->focusField = tag;
         form->caretPhase = 1;
         Control* now = tag ? CTL_Find(form, tag) : nullptr;
-        if (old && old != now) CtlRedraw(old);
+        if (old && old != now) {
+            CtlEraseOuterRings(old);
+            CtlRedraw(old);
+        }
         if (now) CtlRedraw(now);
         return;
     }
     Control* old = form->focus != FORM_None ? CTL_Find(form, form->focus) : nullptr;
     form->focus = tag ? tag : FORM_None;
     Control* now = tag ? CTL_Find(form, tag) : nullptr;
-    if (old && old != now) CtlRedraw(old);
+    if (old && old != now) {
+        CtlEraseOuterRings(old);
+        CtlRedraw(old);
+    }
     if (now) CtlRedraw(now);
 }
 

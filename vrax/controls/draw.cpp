@@ -466,6 +466,17 @@ int16_t CTL_Draw(Control* c) {
     return 0;
 }
 
+void CtlEraseOuterRings(Control* c) {
+    if (!c || !c->form || !CTL_IsVisible(c) || !c->drawn) return;
+    if (c->kind != ctlkind::feld && !(c->kind == ctlkind::hots && c->textCount == 0)) return;
+    Surface* s = SurfaceOf(c->form);
+    if (!s) return;
+    const Rect& b = c->bounds;
+    int32_t back = int32_t(ColorsFor(c).back);
+    GFX_FrameRect(s, nullptr, int16_t(b.x - 2), int16_t(b.y - 2), int16_t(b.w + 4), int16_t(b.h + 4), back);
+    GFX_FrameRect(s, nullptr, int16_t(b.x - 1), int16_t(b.y - 1), int16_t(b.w + 2), int16_t(b.h + 2), back);
+}
+
 void CTL_Erase(Control* c) {
     if (!c || !c->form) return;
     Surface* s = SurfaceOf(c->form);
