@@ -1,3 +1,4 @@
+#include "host/common/cp1252.h"
 #include "host/host_text.h"
 
 namespace {
@@ -21,3 +22,23 @@ int HOST_UnicodeToCp1252(uint32_t cp) {
         if (kHigh[i] == cp) return 0x80 + i;
     return -1;
 }
+
+namespace host_text {
+std::string Utf8ToCp1252(const char* utf8) {
+    std::string out;
+    const auto* s = reinterpret_cast<const unsigned char*>(utf8);
+    while (*s) {
+        uint32_t cp = *s;
+        int extra = cp >= 0xF0 ? 3 : cp >= 0xE0 ? 2 : cp >= 0xC0 ? 1 : 0;
+        bool whole = cp < 0x80 || cp >= 0xC0;  // a stray continuation byte is no character
+        if (extra) cp &= 0x3Fu >> extra;
+        ++s;
+        int i = 0;
+        for (; i < extra && (*s & 0xC0) == 0x80; ++i, ++s) cp = (cp << 6) | (*s & 0x3F);
+        if (i < extra) whole = false;  // a cut sequence is dropped too
+        int b = whole ? HOST_UnicodeToCp1252(cp) : -1;
+        if (b > 0) out.push_back(char(b));
+    }
+    return out;
+}
+}  // namespace host_text

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <string>
 
+#include "host/common/cp1252.h"
 #include "host/common/backbuffer.h"
 #include "host/common/events.h"
 #include "host/host_display.h"
@@ -47,16 +48,7 @@ void PostChar(uint8_t ch) {
 
 // UTF-8 text input, one Char event per character that Windows-1252 can hold.
 void PostText(const char* utf8) {
-    const auto* s = reinterpret_cast<const unsigned char*>(utf8);
-    while (*s) {
-        uint32_t cp = *s;
-        int extra = cp >= 0xF0 ? 3 : cp >= 0xE0 ? 2 : cp >= 0xC0 ? 1 : 0;
-        if (extra) cp &= 0x3Fu >> extra;
-        ++s;
-        for (int i = 0; i < extra && (*s & 0xC0) == 0x80; ++i, ++s) cp = (cp << 6) | (*s & 0x3F);
-        int b = HOST_UnicodeToCp1252(cp);
-        if (b > 0) PostChar(uint8_t(b));
-    }
+    for (char c : host_text::Utf8ToCp1252(utf8)) PostChar(uint8_t(c));
 }
 
 void Translate(const SDL_Event& ev) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "host/common/cp1252.h"
 #include "host/host.h"
 
 namespace {
@@ -79,6 +80,26 @@ TEST(Cp1252, MapsBothWays) {
     EXPECT_EQ(HOST_UnicodeToCp1252(0x20AC), 0x80);
     EXPECT_EQ(HOST_UnicodeToCp1252(0x41), 0x41);
     EXPECT_EQ(HOST_UnicodeToCp1252(0x4E2D), -1);
+}
+
+// Clipboard and typed text arrive as UTF-8: characters the code page holds
+// become its bytes, others are dropped, and a cut sequence never reads past
+// the end; cut sequences and stray continuation bytes are dropped.
+TEST(Cp1252, FromUtf8) {
+    struct Case {
+        const char* utf8;
+        std::string want;
+    } cases[] = {
+        {"abc", "abc"},
+        {"caf\xC3\xA9", "caf\xE9"},             // e acute
+        {"\xE2\x82\xAC" "5", "\x80" "5"},         // euro sign
+        {"a\xE4\xB8\xAD" "b", "ab"},               // CJK: not in the code page
+        {"x\xF0\x9F\x98\x80y", "xy"},          // emoji
+        {"z\xC3", "z"},                          // cut two-byte sequence
+        {"p\xE2\x82q", "pq"},                     // cut three-byte sequence
+        {"\xA9r", "r"},                          // stray continuation byte
+    };
+    for (const Case& c : cases) EXPECT_EQ(host_text::Utf8ToCp1252(c.utf8), c.want) << c.utf8;
 }
 
 }  // namespace
