@@ -55,6 +55,28 @@ TEST_F(RecordsTest, RemovingEveryRecordLeavesTheEmpty80ByteFile) {
     EXPECT_EQ(DB_RemoveRecords(db_, 0, 1, nullptr), errc::badParams);
 }
 
+// A database from elsewhere whose only record starts right after its list
+// (no filler): removing it still leaves a whole 80-byte empty file.
+TEST_F(RecordsTest, RemovingTheLastRecordWithoutFillerKeepsTheHeaderWhole) {
+    auto b = NewHeader("Tight", "DATA", "test");
+    b.resize(78);
+    b[77] = 1;                                        // one record
+    for (uint8_t v : Be32(86)) b.push_back(v);        // at 86, right after its entry
+    for (int i = 0; i < 4; ++i) b.push_back(0);       // attributes, unique id
+    for (char ch : std::string("abc")) b.push_back(uint8_t(ch));
+    ASSERT_EQ(b.size(), 89u);
+    WriteHostFile(Prog("Tight.pdb"), b);
+    Open("Tight.pdb");
+    ASSERT_EQ(DB_CheckList(db_), 0);
+    ASSERT_EQ(DB_RemoveRecords(db_, 0, 1, nullptr), 0);
+    auto want = b;
+    want.resize(80);
+    want[77] = 0;
+    want[78] = want[79] = 0;
+    EXPECT_EQ(Bytes(), want);
+    EXPECT_EQ(DB_CheckList(db_), 0);
+}
+
 // Every structural operation against a model of the records.
 TEST_F(RecordsTest, StructuralOperationsMatchAModel) {
     Open();

@@ -274,7 +274,15 @@ Err DB_RemoveRecords(FileRec* f, int16_t index, int16_t count, const FioProgress
         if (Err e = Move(f, EntryPos(s.es, index + count), EntryPos(s.es, index), int32_t(M), progress)) return e;
     if (T != 0)
         if (Err e = Move(f, int32_t(dic), int32_t(EntryPos(s.es, index) + M), int32_t(T), progress)) return e;
-    FIO_Truncate(f, int32_t(s.fileSize - removed - es * c));
+    int64_t newSize = s.fileSize - removed - es * c;
+    FIO_Truncate(f, int32_t(newSize));
+    // A file written elsewhere may leave less than the two filler bytes
+    // between its list and its data; an emptied one still keeps them.
+    if (s.n == count && newSize < DB_NewFileSize) {
+        const uint8_t zero[DB_NewFileSize] = {};
+        FIO_Seek(f, int32_t(newSize), 0);
+        FIO_Write(f, zero, int32_t(DB_NewFileSize - newSize));
+    }
     ShiftEntries(f, s.es, 0, index, -es * c);
     ShiftEntries(f, s.es, index, s.n - count, -removed - es * c);
     ShiftInfoOffsets(f, -es * c);
