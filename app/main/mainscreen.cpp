@@ -9,6 +9,9 @@
 #include "app/core/datepick.h"
 #include "app/core/globals.h"
 #include "app/core/start.h"
+#include "app/logs/actilog.h"
+#include "app/logs/foodlog.h"
+#include "app/logs/measlog.h"
 #include "app/main/maindebug.h"
 #include "app/main/prefsform.h"
 #include "app/records/dbfile.h"
@@ -458,6 +461,11 @@ int16_t Menu(Form* f, Tag item) {
     switch (item) {
     case TAG("Prfs"): return AppRunPreferences(f) ? 1 : 0;
     case TAG("fGol"): CalorieAdjust(); return 1;
+    case TAG("aGol"):
+        ActiTotalGoalsOpen();
+        AppRefreshMain(f, false);
+        RedrawGraph(f);
+        return 1;
     case TAG("Help"): GUI_ShowText(TAG("Help"), nullptr); return 0;
     case TAG("Abou"): GUI_ShowText(TAG("Abou"), nullptr); return 0;
     // The manual would open in the platform's document viewer, which the
@@ -487,8 +495,18 @@ void AppShowDate(Form* f, Tag dateTag, Tag templateTag, uint32_t day) {
     CTL_Draw(c);
 }
 
-void AppOpenDayLog(Form*) {
-    // The day logs open from here once they exist; until then nothing opens.
+void AppOpenDayLog(Form* f) {
+    if (!f) return;
+    auto on = [f](Tag tag) {
+        Control* c = CTL_Find(f, tag);
+        return c && CTL_GetValue(c) != 0;
+    };
+    if (on(TAG("food")))
+        FoodLogOpen();
+    else if (on(TAG("meas")))
+        MeasLogOpen();
+    else if (on(TAG("acty")))
+        ActiLogOpen();
 }
 
 void AppRefreshMain(Form* f, bool draw) {

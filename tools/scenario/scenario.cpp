@@ -17,6 +17,7 @@
 #include "host/host.h"
 #include "tools/scenario/script.h"
 #include "tools/scenario/seed.h"
+#include "tools/scenario/verbs.h"
 #include "vrax/controls/controls.h"
 #include "vrax/forms/runtime.h"
 #include "vrax/support/notify.h"
@@ -333,6 +334,12 @@ bool Run(const ScriptLine& l) {
         PostClose();
         return true;
     }
+    if (const ScenarioVerb* extra = ScenarioFindVerb(v); extra && !extra->seed) {
+        bool posted = false;
+        std::string error = extra->run(l, &posted);
+        if (!error.empty()) Fail(l, error);
+        return error.empty() && posted;
+    }
     Fail(l, "unknown action");
     return false;
 }
@@ -377,6 +384,8 @@ bool PrepareDataFolder(const std::string& dir) {
 }
 
 }  // namespace
+
+const std::string& ScenarioDataFolder() { return g.data; }
 
 int main(int argc, char** argv) {
     if (argc != 4) {

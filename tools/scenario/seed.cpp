@@ -1,4 +1,5 @@
 #include "tools/scenario/seed.h"
+#include "tools/scenario/verbs.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -113,6 +114,7 @@ std::string Run(const ScriptLine& l) {
         if (DietFindIdIndex(db.get(), item.id, &index) == 0) return "activity id already used";
         return ActiItemInsert(db.get(), &item, index) == 0 ? "" : "cannot insert the activity";
     }
+    if (const ScenarioVerb* extra = ScenarioFindVerb(l.verb); extra && extra->seed) return extra->run(l, nullptr);
     uint32_t date = 0;
     if (a.empty() || !Day(a[0], &date)) return "the first argument is a date YYYY-MM-DD";
     if (l.verb == "food") {  // food <date> <meal 0-3> <food id> <servings>
@@ -167,7 +169,7 @@ std::string Run(const ScriptLine& l) {
 
 bool SeedIsAction(const std::string& verb) {
     return verb == "fooditem" || verb == "actiitem" || verb == "food" || verb == "acti" || verb == "meas" ||
-           verb == "picture";
+           verb == "picture" || (ScenarioFindVerb(verb) && ScenarioFindVerb(verb)->seed);
 }
 
 std::string SeedRun(const ScriptLine& line) {

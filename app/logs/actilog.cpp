@@ -1,0 +1,5 @@
+#include "app/logs/actilog.h"
+
+// Not built yet: the exercise log screen.
+void ActiLogOpen() {}
+void ActiTotalGoalsOpen() {}

@@ -1,0 +1,4 @@
+#include "app/logs/foodlog.h"
+
+// Not built yet: the food log screen.
+void FoodLogOpen() {}

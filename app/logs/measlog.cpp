@@ -1,0 +1,4 @@
+#include "app/logs/measlog.h"
+
+// Not built yet: the measurement log screen.
+void MeasLogOpen() {}

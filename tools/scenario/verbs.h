@@ -1,0 +1,28 @@
+// Script actions defined outside the driver's core: each screen's file of
+// verbs registers them with a static ScenarioVerbs object, so new actions need
+// no change to the driver itself.
+#pragma once
+#include <initializer_list>
+#include <string>
+
+#include "tools/scenario/script.h"
+
+struct ScenarioVerb {
+    const char* name;
+    // Seed verbs run before the program starts, with the memory manager,
+    // tick counter and file layer started and AppGlobals at its defaults.
+    // Other verbs run while the program waits for input.
+    bool seed;
+    // "" on success, otherwise what went wrong. `posted` (null for seed
+    // verbs) is set when the action gave the program input to work on.
+    std::string (*run)(const ScriptLine& line, bool* posted);
+};
+
+struct ScenarioVerbs {
+    ScenarioVerbs(std::initializer_list<ScenarioVerb> verbs);
+};
+
+// The registered verb of that name, or null.
+const ScenarioVerb* ScenarioFindVerb(const std::string& name);
+// The run's data folder: Documents/Brisquel inside it is the program folder.
+const std::string& ScenarioDataFolder();
