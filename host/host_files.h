@@ -20,12 +20,37 @@ int64_t HOST_FileSeek(HostFile file, int64_t offset, int whence);
 bool HOST_FileTruncate(HostFile file, int64_t size);
 // Pushes the file's data to the storage device.
 bool HOST_FileFlush(HostFile file);
+// Pushes a folder's entries (files created, renamed or deleted in it) to the storage device.
+bool HOST_DirFlush(const char* path);
 
 bool HOST_FileDelete(const char* path);
 bool HOST_MakeDir(const char* path);
 bool HOST_Rename(const char* from, const char* to);
 // True when the path names an existing folder.
 bool HOST_IsFolder(const char* path);
+
+// Fault injection for tests: the n-th following host call of the chosen kinds
+// (counting from 1) fails with `error` (ENOSPC, EIO) as a full or failing disk
+// would: a write stores its first half and reports a short count, the other
+// calls report failure. With `persistent` every later call of those kinds fails
+// too. With `kill` the process ends there with SIGKILL instead (after half of a
+// write), as a power cut or a killed program would. Writes past the end of a
+// file, and truncations that lengthen it, count as extends.
+namespace hostfault {
+constexpr unsigned write = 1;     // writes within the file
+constexpr unsigned extend = 2;    // writes past the end, lengthening truncations
+constexpr unsigned flush = 4;     // file and folder flushes
+constexpr unsigned rename = 8;
+constexpr unsigned truncate = 16; // shortening truncations
+constexpr unsigned remove = 32;   // file deletions
+constexpr unsigned all = 63;
+}  // namespace hostfault
+void HOST_FaultSet(unsigned calls, int64_t n, int error, bool persistent, bool kill);
+void HOST_FaultClear();
+// Matching calls counted since HOST_FaultSet (also after the failure).
+int64_t HOST_FaultCount();
+// Tests that only build reference files turn the flushes into no-ops (true by default).
+void HOST_SetFlushEnabled(bool enabled);
 
 // Folder listing. Entries "." and ".." are not delivered.
 struct HostDirEntry {

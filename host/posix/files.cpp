@@ -4,6 +4,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -21,6 +22,51 @@ struct UserFolderOverride {
     std::string desktop;
 };
 UserFolderOverride g_userFolders;
+
+// Test fault injection (HOST_FaultSet).
+struct FaultState {
+    unsigned calls = 0;  // kinds counted; 0 when inactive
+    int64_t failAt = 0;
+    int64_t count = 0;
+    int error = 0;
+    bool persistent = false;
+    bool kill = false;
+    bool flushEnabled = true;
+};
+FaultState g_fault;
+
+// Counts a call of the given kind; true when it is to fail (errno is then set).
+// A kill ends the process here.
+bool FaultHit(unsigned kind) {
+    if (!(g_fault.calls & kind)) return false;
+    ++g_fault.count;
+    if (g_fault.count < g_fault.failAt || (g_fault.count > g_fault.failAt && !g_fault.persistent)) return false;
+    if (g_fault.kill) raise(SIGKILL);
+    errno = g_fault.error;
+    return true;
+}
+
+// The kind of a write of `count` bytes at the file's current position.
+unsigned WriteKind(int fd, uint32_t count) {
+    struct stat st {};
+    off_t pos = lseek(fd, 0, SEEK_CUR);
+    if (pos >= 0 && fstat(fd, &st) == 0 && pos + off_t(count) > st.st_size) return hostfault::extend;
+    return hostfault::write;
+}
+
+int64_t RawWrite(int file, const char* p, uint32_t count) {
+    uint32_t done = 0;
+    while (done < count) {
+        ssize_t n = write(file, p + done, count - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return done ? int64_t(done) : -1;
+        }
+        if (n == 0) break;
+        done += uint32_t(n);
+    }
+    return done;
+}
 
 bool CopyOut(const std::string& s, char* buffer, size_t size) {
     if (!buffer || size == 0) return false;
@@ -152,17 +198,23 @@ int64_t HOST_FileRead(HostFile file, void* buffer, uint32_t count) {
 int64_t HOST_FileWrite(HostFile file, const void* buffer, uint32_t count) {
     if (file < 0) return -1;
     auto* p = static_cast<const char*>(buffer);
-    uint32_t done = 0;
-    while (done < count) {
-        ssize_t n = write(file, p + done, count - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return done ? int64_t(done) : -1;
+    if (g_fault.calls && count > 0) {
+        unsigned kind = WriteKind(file, count);
+        if (g_fault.calls & kind) {
+            bool kill = g_fault.kill;
+            g_fault.kill = false;  // the half write below must not count
+            bool fail = FaultHit(kind);
+            g_fault.kill = kill;
+            if (fail) {
+                int error = errno;
+                int64_t half = count / 2 ? RawWrite(file, p, count / 2) : 0;
+                if (kill) raise(SIGKILL);
+                errno = error;
+                return half > 0 ? half : -1;
+            }
         }
-        if (n == 0) break;
-        done += uint32_t(n);
     }
-    return done;
+    return RawWrite(file, p, count);
 }
 
 int64_t HOST_FileSeek(HostFile file, int64_t offset, int whence) {
@@ -174,19 +226,62 @@ int64_t HOST_FileSeek(HostFile file, int64_t offset, int whence) {
 
 bool HOST_FileTruncate(HostFile file, int64_t size) {
     if (file < 0 || size < 0) return false;
+    if (g_fault.calls) {
+        struct stat st {};
+        unsigned kind = fstat(file, &st) == 0 && size > st.st_size ? hostfault::extend : hostfault::truncate;
+        if (FaultHit(kind)) return false;
+    }
     int r;
     do r = ftruncate(file, off_t(size));
     while (r != 0 && errno == EINTR);
     return r == 0;
 }
 
-bool HOST_FileFlush(HostFile file) { return file >= 0 && fsync(file) == 0; }
+bool HOST_FileFlush(HostFile file) {
+    if (file < 0 || FaultHit(hostfault::flush)) return false;
+    return !g_fault.flushEnabled || fsync(file) == 0;
+}
 
-bool HOST_FileDelete(const char* path) { return path && *path && unlink(path) == 0; }
+bool HOST_DirFlush(const char* path) {
+    if (!path || !*path || FaultHit(hostfault::flush)) return false;
+    if (!g_fault.flushEnabled) return true;
+    int fd;
+    do fd = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) return false;
+    bool ok = fsync(fd) == 0;
+    close(fd);
+    return ok;
+}
+
+bool HOST_FileDelete(const char* path) {
+    if (!path || !*path || FaultHit(hostfault::remove)) return false;
+    return unlink(path) == 0;
+}
 
 bool HOST_MakeDir(const char* path) { return path && *path && mkdir(path, 0777) == 0; }
 
-bool HOST_Rename(const char* from, const char* to) { return from && to && rename(from, to) == 0; }
+bool HOST_Rename(const char* from, const char* to) {
+    if (!from || !to || FaultHit(hostfault::rename)) return false;
+    return rename(from, to) == 0;
+}
+
+void HOST_FaultSet(unsigned calls, int64_t n, int error, bool persistent, bool kill) {
+    bool flush = g_fault.flushEnabled;
+    g_fault = FaultState{};
+    g_fault.flushEnabled = flush;
+    g_fault.calls = calls & hostfault::all;
+    g_fault.failAt = n < 1 ? 1 : n;
+    g_fault.error = error;
+    g_fault.persistent = persistent;
+    g_fault.kill = kill;
+}
+
+void HOST_FaultClear() { HOST_FaultSet(0, 1, 0, false, false); }
+
+int64_t HOST_FaultCount() { return g_fault.count; }
+
+void HOST_SetFlushEnabled(bool enabled) { g_fault.flushEnabled = enabled; }
 
 bool HOST_IsFolder(const char* path) {
     struct stat st {};

@@ -13,6 +13,12 @@ namespace {
 
 bool IsRam(const FileRec* f) { return f->volume == VOL_RamDisk; }
 
+// While a journal is open, the first failure is kept so that the operation is
+// rolled back at its end, whether or not its code checked every call.
+void NoteFailure(FileRec* f, Err e) {
+    if (f->journal == 1 && f->journalError == 0) f->journalError = e;
+}
+
 // Media inserted or ejected: the volume table is built again.
 void VolumesChanged(Tag, uint32_t, uint32_t, uint32_t) { VOL_Init(); }
 
@@ -88,6 +94,8 @@ Err FIO_Open(FileRec** out, int16_t volume, const char* folder, const char* name
 
     if (FileIsHostType(v->type)) {
         if (FIO_BuildPath(volume, f->path, folder, name, false) != 0) return fioerr::open;
+        // A change cut short by a crash is undone before anyone reads the file.
+        FIO_JournalRecover(f->path);
         HostAccess access = mode == FIO_ModeWrite ? HostAccess::write
                           : mode == FIO_ModeReadWrite ? HostAccess::readWrite : HostAccess::read;
         f->osHandle = HOST_FileOpen(f->path, access, false);
@@ -145,6 +153,7 @@ int32_t FIO_Read(FileRec* f, void* buffer, int32_t count) {
     int64_t n = HOST_FileRead(f->osHandle, buffer, uint32_t(count));
     if (n < 0) {
         f->position = -1;
+        NoteFailure(f, fioerr::shortRead);
         return 0;
     }
     if (f->position >= 0) f->position += int32_t(n);
@@ -173,6 +182,7 @@ int32_t FIO_Write(FileRec* f, const void* buffer, int32_t count) {
         return count;
     }
     int64_t n = HOST_FileWrite(f->osHandle, buffer, uint32_t(count));
+    if (n != count) NoteFailure(f, fioerr::shortWrite);
     if (n < 0) {
         f->position = -1;
         return 0;
@@ -244,7 +254,10 @@ Err FIO_Truncate(FileRec* f, int32_t size) {
         }
         return 0;
     }
-    if (!HOST_FileTruncate(f->osHandle, size)) return fioerr::host;
+    if (!HOST_FileTruncate(f->osHandle, size)) {
+        NoteFailure(f, fioerr::host);
+        return fioerr::host;
+    }
     f->size = size;
     return 0;
 }
@@ -269,7 +282,9 @@ Err FIO_VPrintf(FileRec* f, char* buffer, int16_t bufferSize, const char* format
 Err FIO_Flush(FileRec* f) {
     if (!f) return errc::badParams;
     if (IsRam(f)) return 0;
-    return HOST_FileFlush(f->osHandle) ? 0 : fioerr::host;
+    if (HOST_FileFlush(f->osHandle)) return 0;
+    NoteFailure(f, fioerr::host);
+    return fioerr::host;
 }
 
 bool FIO_Exists(int16_t volume, const char* folder, const char* name) {
@@ -287,7 +302,12 @@ Err FIO_Delete(int16_t volume, const char* folder, const char* name) {
     if (FileIsHostType(v->type)) {
         char path[FIO_PathSize];
         if (Err e = FIO_BuildPath(volume, path, folder, name, false)) return e;
-        return HOST_FileDelete(path) ? 0 : fioerr::host;
+        if (!HOST_FileDelete(path)) return fioerr::host;
+        // A journal left beside the file belongs to nothing now.
+        char journal[FIO_PathSize + 8];
+        STR_Printf(journal, int16_t(sizeof journal - 1), "%s.jnl", path);
+        HOST_FileDelete(journal);
+        return 0;
     }
     if (v->type == VOL_TypeRamDisk) {
         if (!g->ram.exists || !name || std::strncmp(g->ram.name, name, FIO_NameSize - 1) != 0 ||

@@ -16,6 +16,7 @@ constexpr Err shortRead = 0xF684;    // range copy: a read delivered fewer bytes
 constexpr Err shortWrite = 0xF685;   // a write delivered fewer bytes; folder creation failed
 constexpr Err badName = 0xF690;      // folder creation: invalid name
 constexpr Err pathTooLong = 0xF691;  // a built path does not fit its field
+constexpr Err journal = 0xF692;      // a rollback journal could not be written or played back
 }  // namespace fioerr
 
 constexpr int16_t VOL_RamDisk = -1;
@@ -51,6 +52,8 @@ struct FileRec {
     uint8_t pdbKind;        // PDB engine: 0 unknown, 1 record database, 2 resource database
     int16_t lockedRecord;   // PDB engine: remembered locked record, -1 none
     char path[FIO_PathSize];
+    uint8_t journal;        // FIO_Journal*: 0 none, 1 an operation is under way, 2 left for the next open
+    Err journalError;       // the first failed read, write, truncation or flush since the journal began
 };
 
 // Range copy progress: the callback receives (baseTotal + length, baseDone + copied, arg).
@@ -139,6 +142,34 @@ Err FIO_CopyRange(FileRec* source, FileRec* dest, int32_t sourceOffset, int32_t 
                   int32_t length, void* buffer, int32_t bufferSize, const FioProgress* progress);
 // Pushes the file's data to the storage device (a no-op for the RAM disk).
 Err FIO_Flush(FileRec* file);
+
+// Rollback journal. Before an operation changes a host file in place, the
+// original bytes of the ranges it will change and the file's length are saved
+// beside it in "<file name>.jnl" and flushed to the storage device. When the
+// operation ends, the file is flushed and the journal deleted. A journal found
+// when the file is next opened is played back, so that an operation cut short
+// by a crash or a power cut leaves the file as it was before it; a journal
+// that is damaged or belongs to another file is removed without touching the
+// file. Files on the RAM disk have no journal.
+struct FioRange {
+    int32_t offset;
+    int32_t length;
+};
+// Ranges may come in any order and overlap; bytes past the file's end need no saving.
+Err FIO_JournalBegin(FileRec* file, std::span<const FioRange> ranges);
+// Commits: flushes the file and deletes the journal. When a read, write,
+// truncation or flush failed since the journal began (or `failure` is
+// non-zero), rolls back instead and returns that error.
+Err FIO_JournalEnd(FileRec* file, Err failure = 0);
+// Writes the saved bytes back and restores the length. When that fails the
+// journal stays for the next open and the result is the error.
+Err FIO_JournalRollback(FileRec* file);
+// A journal left by an earlier failure is played back first; 0 when none is left.
+Err FIO_JournalSettle(FileRec* file);
+inline bool FIO_JournalActive(const FileRec* file) { return file && file->journal == 1; }
+// Plays back (or removes, when damaged or foreign) the journal of the file at
+// a host path; used when a file is opened. True when no journal is left.
+bool FIO_JournalRecover(const char* path);
 
 // Folders.
 Err FIO_DirOpen(DirWalk** out, int16_t volume, const char* folder);

@@ -155,9 +155,13 @@ Err DB_SetInfo(FileRec* f, Tag, const char* name, const uint32_t* attributes, co
                const Tag* type, const Tag* creator) {
     if (!f) return errc::badParams;
     PositionGuard keep(f);
-    if (FIO_Size(f) == 0)
+    Change change(f);
+    if (FIO_Size(f) == 0) {
+        if (Err e = change.begin({})) return e;
         if (Err e = WriteNewHeader(f)) return e;
-    if (DB_FileKind(f) != DB_KindPalm) return dberr::notPdb;
+    }
+    if (DB_FileKind(f) != DB_KindPalm) return change.commit() ? fioerr::journal : dberr::notPdb;
+    if (Err e = change.begin({{0, DB_HeaderSize}})) return e;
     bool ok = true;
     if (name) {
         size_t n = std::min<size_t>(std::strlen(name) + 1, 32);
@@ -178,7 +182,8 @@ Err DB_SetInfo(FileRec* f, Tag, const char* name, const uint32_t* attributes, co
     if (backedUp) { Put32(b, *backedUp); ok &= WriteAt(f, 44, b, 4); }
     if (type) { Put32(b, *type); ok &= WriteAt(f, 60, b, 4); }
     if (creator) { Put32(b, *creator); ok &= WriteAt(f, 64, b, 4); }
-    return ok ? 0 : fioerr::shortWrite;
+    FIO_DbCachesForget(f);
+    return change.commit(ok ? 0 : fioerr::shortWrite);
 }
 
 int16_t DB_NumRecords(FileRec* f) {

@@ -1,6 +1,7 @@
 // Helpers shared by the PDB engine's source files.
 #pragma once
 #include <cstring>
+#include <initializer_list>
 
 #include "vrax/pdb/pdb.h"
 
@@ -32,6 +33,35 @@ public:
 private:
     FileRec* f_;
     int32_t pos_;
+};
+
+// One change of a database made safe against crashes: before it writes, the
+// ranges it will change are saved in the file's rollback journal; commit()
+// ends it, and a change left without commit() (an early return) is rolled back.
+class Change {
+public:
+    explicit Change(FileRec* f) : f_(f) {}
+    ~Change() {
+        if (open_) FIO_JournalEnd(f_, fioerr::journal);
+    }
+    Change(const Change&) = delete;
+    Change& operator=(const Change&) = delete;
+    Err begin(std::initializer_list<FioRange> ranges) {
+        if (open_) return 0;
+        Err e = FIO_JournalBegin(f_, std::span<const FioRange>(ranges.begin(), ranges.size()));
+        open_ = e == 0 && FIO_JournalActive(f_);
+        return e;
+    }
+    // Commits, or rolls back when `failure` is set or a file call failed; the result.
+    Err commit(Err failure = 0) {
+        if (!open_) return failure;
+        open_ = false;
+        return FIO_JournalEnd(f_, failure);
+    }
+    bool open() const { return open_; }
+private:
+    FileRec* f_;
+    bool open_ = false;
 };
 
 bool ReadAt(FileRec* f, int32_t offset, void* buffer, int32_t count);

@@ -93,10 +93,36 @@ void WriteCount(FileRec* f, int32_t n) {
     WriteAt(f, kCountOffset, b, 2);
 }
 
+// Ends a structural change; a journaled change is flushed when it commits.
 void Finish(FileRec* f) {
     FIO_DbCachesForget(f);
     f->size = FIO_Size(f);
-    FIO_Flush(f);
+    if (!FIO_JournalActive(f)) FIO_Flush(f);
+}
+
+// The header fields a change of the record list rewrites (the info offsets
+// and the record count) and everything from the list on.
+FioRange InfoOffsets() { return {52, 8}; }
+FioRange FromCount(int32_t fileSize) { return {kCountOffset, fileSize - kCountOffset}; }
+
+// Writes count copies of a byte at the file position, through a buffer when
+// one can be had.
+Err FillFile(FileRec* f, uint8_t byte, uint32_t count) {
+    MemPtr<uint8_t> buf;
+    uint32_t chunk = std::min<uint32_t>(count, 32767);
+    while (buf.alloc(chunk, false, __FILE__, __LINE__) != 0 && chunk > 1024) chunk /= 2;
+    if (buf) {
+        std::memset(buf.get(), byte, chunk);
+        for (uint32_t done = 0; done < count;) {
+            uint32_t n = std::min(chunk, count - done);
+            if (FIO_Write(f, buf.get(), int32_t(n)) != int32_t(n)) return fioerr::shortWrite;
+            done += n;
+        }
+        return 0;
+    }
+    for (uint32_t k = 0; k < count; ++k)
+        if (Err e = FIO_WriteByte(f, byte)) return e;
+    return 0;
 }
 
 }  // namespace
@@ -157,8 +183,12 @@ Err DB_Write(DbRecord* r, uint32_t offset, const void* source, uint32_t count) {
     if (offset > r->windowLength || count > r->windowLength - offset) return errc::badParams;
     if (count == 0) return 0;
     PositionGuard keep(r->file);
-    FIO_Seek(r->file, int32_t(r->dataOffset + r->windowOffset + offset), 0);
+    int32_t at = int32_t(r->dataOffset + r->windowOffset + offset);
+    Change change(r->file);
+    if (Err e = change.begin({{at, int32_t(count)}})) return e;
+    FIO_Seek(r->file, at, 0);
     if (FIO_Write(r->file, source, int32_t(count)) == 0) return 1;
+    if (Err e = change.commit()) return e;
     std::memcpy(static_cast<uint8_t*>(r->copyAddress) + offset, source, count);
     return 0;
 }
@@ -168,23 +198,14 @@ Err DB_Fill(DbRecord* r, uint32_t offset, uint8_t byte, uint32_t count) {
     if (count == 0) count = offset < r->windowLength ? r->windowLength - offset : 0;
     if (offset > r->windowLength || count > r->windowLength - offset) return errc::badParams;
     if (count == 0) return 0;
-    std::memset(static_cast<uint8_t*>(r->copyAddress) + offset, byte, count);
     PositionGuard keep(r->file);
-    FIO_Seek(r->file, int32_t(r->dataOffset + r->windowOffset + offset), 0);
-    MemPtr<uint8_t> buf;
-    uint32_t chunk = std::min<uint32_t>(count, 32767);
-    while (buf.alloc(chunk, false, __FILE__, __LINE__) != 0 && chunk > 1024) chunk /= 2;
-    if (buf) {
-        std::memset(buf.get(), byte, chunk);
-        for (uint32_t done = 0; done < count;) {
-            uint32_t n = std::min(chunk, count - done);
-            if (FIO_Write(r->file, buf.get(), int32_t(n)) != int32_t(n)) return fioerr::shortWrite;
-            done += n;
-        }
-        return 0;
-    }
-    for (uint32_t k = 0; k < count; ++k)
-        if (Err e = FIO_WriteByte(r->file, byte)) return e;
+    int32_t at = int32_t(r->dataOffset + r->windowOffset + offset);
+    Change change(r->file);
+    if (Err e = change.begin({{at, int32_t(count)}})) return e;
+    FIO_Seek(r->file, at, 0);
+    if (Err e = FillFile(r->file, byte, count)) return e;
+    if (Err e = change.commit()) return e;
+    std::memset(static_cast<uint8_t*>(r->copyAddress) + offset, byte, count);
     return 0;
 }
 
@@ -193,24 +214,35 @@ Err DB_WriteRecordAt(FileRec* f, int16_t index, uint32_t offset, uint32_t count,
     if (!DB_LockRecord(&r, f, index, 0, 0)) return dberr::lockFailed;
     Err e = DB_Write(r, offset, source, count);
     DB_ReleaseRecord(&r);
-    return e == errc::badParams ? e : 0;
+    // A write that failed (a full disk) is reported: the record is unchanged.
+    return e;
 }
 
 Err DB_InsertRecords(FileRec* f, int16_t index, uint32_t size, int16_t count, const FioProgress* progress) {
     if (!f) return errc::badParams;
     f->lockedRecord = -1;
     PositionGuard keep(f);
-    if (FIO_Size(f) == 0)
+    if (Err e = FIO_JournalSettle(f)) return e;
+    Change change(f);
+    if (FIO_Size(f) == 0) {
+        if (Err e = change.begin({})) return e;
         if (Err e = WriteNewHeader(f)) return e;
+    }
+    // A refused insertion into an empty file still leaves its new header.
+    auto refuse = [&](Err e) {
+        Err c = change.commit();
+        return c ? c : e;
+    };
     ListState s;
     if (Err e = Prepare(f, &s)) return e;
-    if (count <= 0) return count == 0 ? 0 : errc::badParams;
-    if (index < 0 || index > s.n || s.n + count > kMaxRecords || size > 0x7FFFFFFF) return errc::badParams;
+    if (count <= 0) return refuse(count == 0 ? 0 : errc::badParams);
+    if (index < 0 || index > s.n || s.n + count > kMaxRecords || size > 0x7FFFFFFF) return refuse(errc::badParams);
     int64_t c = count, r = size, es = s.es;
     int64_t grow = (es + r) * c;
-    if (int64_t(s.fileSize) + grow > 0x7FFFFFFF) return dberr::extend;
+    if (int64_t(s.fileSize) + grow > 0x7FFFFFFF) return refuse(dberr::extend);
     uint32_t di = 0;
-    if (!DataOffset(f, s, index, &di)) return dberr::damaged;
+    if (!DataOffset(f, s, index, &di)) return refuse(dberr::damaged);
+    if (Err e = change.begin({InfoOffsets(), FromCount(s.fileSize)})) return e;
     int64_t F = s.fileSize;
     int64_t T = F - di;
     int64_t M = int64_t(di) - EntryPos(s.es, index);
@@ -232,7 +264,7 @@ Err DB_InsertRecords(FileRec* f, int16_t index, uint32_t size, int16_t count, co
             // Give back what was appended so the last record keeps its length.
             FIO_Truncate(f, int32_t(F));
             Finish(f);
-            return dberr::extend;
+            return change.commit(dberr::extend);
         }
     }
     if (T > 0) Move(f, int32_t(di), int32_t(di + grow), int32_t(T), progress);
@@ -254,18 +286,21 @@ Err DB_InsertRecords(FileRec* f, int16_t index, uint32_t size, int16_t count, co
     ShiftEntries(f, s.es, index + count, s.n + count, grow);
     WriteCount(f, s.n + count);
     Finish(f);
-    return 0;
+    return change.commit();
 }
 
 Err DB_RemoveRecords(FileRec* f, int16_t index, int16_t count, const FioProgress* progress) {
     if (!f) return errc::badParams;
     PositionGuard keep(f);
+    if (Err e = FIO_JournalSettle(f)) return e;
     ListState s;
     if (Err e = Prepare(f, &s)) return e;
     if (count == 0) return 0;
     if (index < 0 || count < 0 || index + count > s.n) return errc::badParams;
     uint32_t di = 0, dic = 0;
     if (!DataOffset(f, s, index, &di) || !DataOffset(f, s, index + count, &dic)) return dberr::damaged;
+    Change change(f);
+    if (Err e = change.begin({InfoOffsets(), FromCount(s.fileSize)})) return e;
     int64_t es = s.es, c = count;
     int64_t M = int64_t(di) - EntryPos(s.es, index + count);
     int64_t T = int64_t(s.fileSize) - dic;
@@ -288,12 +323,13 @@ Err DB_RemoveRecords(FileRec* f, int16_t index, int16_t count, const FioProgress
     ShiftInfoOffsets(f, -es * c);
     WriteCount(f, s.n - count);
     Finish(f);
-    return 0;
+    return change.commit();
 }
 
 Err DB_ResizeRecord(FileRec* f, int16_t index, uint32_t newSize, const FioProgress* progress) {
     if (!f) return errc::badParams;
     PositionGuard keep(f);
+    if (Err e = FIO_JournalSettle(f)) return e;
     ListState s;
     if (Err e = Prepare(f, &s)) return e;
     if (index < 0 || index >= s.n) return errc::badParams;
@@ -301,6 +337,14 @@ Err DB_ResizeRecord(FileRec* f, int16_t index, uint32_t newSize, const FioProgre
     if (!DataOffset(f, s, index, &d) || !DataOffset(f, s, index + 1, &next)) return dberr::damaged;
     int64_t oldSize = int64_t(next) - d, F = s.fileSize, ns = newSize;
     if (F - oldSize + ns > 0x7FFFFFFF) return dberr::extend;
+    // The entries after the record and the bytes after what the record keeps.
+    Change change(f);
+    if (ns != oldSize) {
+        int64_t kept = d + std::min(oldSize, ns);
+        if (Err e = change.begin({{EntryPos(s.es, index + 1), int32_t((s.n - index - 1) * s.es)},
+                                  {int32_t(kept), int32_t(F - kept)}}))
+            return e;
+    }
     if (ns > oldSize && d + ns > F) {
         uint8_t pad[1265] = {};
         FIO_Seek(f, int32_t(F), 0);
@@ -309,7 +353,7 @@ Err DB_ResizeRecord(FileRec* f, int16_t index, uint32_t newSize, const FioProgre
             if (FIO_Write(f, pad, n) != n) {
                 FIO_Truncate(f, int32_t(F));
                 Finish(f);
-                return dberr::extend;
+                return change.commit(dberr::extend);
             }
             left -= n;
         }
@@ -318,12 +362,13 @@ Err DB_ResizeRecord(FileRec* f, int16_t index, uint32_t newSize, const FioProgre
     if (ns < oldSize) FIO_Truncate(f, int32_t(F - oldSize + ns));
     ShiftEntries(f, s.es, index + 1, s.n, ns - oldSize);
     Finish(f);
-    return 0;
+    return change.commit();
 }
 
 Err DB_MoveRecords(FileRec* f, int16_t from, int16_t to, int16_t count, const FioProgress* progress) {
     if (!f) return errc::badParams;
     PositionGuard keep(f);
+    if (Err e = FIO_JournalSettle(f)) return e;
     ListState s;
     if (Err e = Prepare(f, &s)) return e;
     int32_t n = std::min<int32_t>(count, s.n - from);
@@ -345,6 +390,9 @@ Err DB_MoveRecords(FileRec* f, int16_t from, int16_t to, int16_t count, const Fi
     uint32_t blockStart = offsetOf(from), blockEnd = offsetOf(from + n);
     uint32_t blockSize = blockEnd - blockStart;
     int32_t F = s.fileSize;
+    Change change(f);
+    if (Err e = change.begin({{EntryPos(es, a), (b - a) * es}, {int32_t(offsetOf(a)), int32_t(db - offsetOf(a))}}))
+        return e;
 
     // Data: park the block at the end of the file, close the gap, put it in place.
     Move(f, int32_t(blockStart), F, int32_t(blockSize), progress);
@@ -376,5 +424,5 @@ Err DB_MoveRecords(FileRec* f, int16_t from, int16_t to, int16_t count, const Fi
         }
     WriteAt(f, EntryPos(es, a), newEntries.get(), (b - a) * es);
     Finish(f);
-    return 0;
+    return change.commit();
 }

@@ -27,11 +27,14 @@ bool InBatch(const BatchItem* batch, int len, int32_t index) {
 // record in its old order. Runs of other records move as one block, from the
 // end of the file backwards so that nothing is overwritten before it is read;
 // the batch's bytes come from its locked copies.
-void PlaceBatch(FileRec* f, int32_t p, int32_t n, const BatchItem* batch, int len) {
+// The first batch that changes anything opens the sort's journal: what it and
+// every later batch change lies inside the records from p on. False when the
+// journal cannot be written.
+bool PlaceBatch(FileRec* f, Change& change, int32_t p, int32_t n, const BatchItem* batch, int len) {
     bool inPlace = true;
     for (int k = 0; k < len; ++k)
         if (batch[k].index != p + k) inPlace = false;
-    if (inPlace) return;
+    if (inPlace) return true;
 
     PositionGuard keep(f);
     int es = EntrySize(f);
@@ -42,11 +45,13 @@ void PlaceBatch(FileRec* f, int32_t p, int32_t n, const BatchItem* batch, int le
     if (oldEntries.alloc(uint32_t(count * es), false, __FILE__, __LINE__) ||
         newEntries.alloc(uint32_t(count * es), false, __FILE__, __LINE__) ||
         offsets.alloc(uint32_t(count + 1) * 4, false, __FILE__, __LINE__))
-        return;
-    if (!ReadAt(f, EntryPos(es, p), oldEntries.get(), count * es)) return;
+        return false;
+    if (!ReadAt(f, EntryPos(es, p), oldEntries.get(), count * es)) return false;
     auto oldOffset = [&](int32_t i) {
         return i >= n ? uint32_t(fileSize) : Get32(oldEntries.get() + (i - p) * es + OffsetField(es));
     };
+    if (change.begin({{EntryPos(es, p), count * es}, {int32_t(oldOffset(p)), int32_t(fileSize - oldOffset(p))}}))
+        return false;
 
     uint32_t write = uint32_t(fileSize);
     for (int32_t i = n - 1; i >= p;) {
@@ -83,13 +88,18 @@ void PlaceBatch(FileRec* f, int32_t p, int32_t n, const BatchItem* batch, int le
     }
     WriteAt(f, EntryPos(es, p), newEntries.get(), count * es);
     FIO_DbCachesForget(f);
-    FIO_Flush(f);
+    if (!change.open()) FIO_Flush(f);
+    return true;
 }
 
 }  // namespace
 
 void DB_Sort(FileRec* f, DbCompareFn compare, uint32_t context) {
-    if (!f || !compare || DB_CheckList(f) != 0) return;
+    if (!f || !compare || FIO_JournalSettle(f) != 0 || DB_CheckList(f) != 0) return;
+    // The whole sort is one change: a crash leaves the records in their old
+    // order or sorted, never half sorted.
+    Change change(f);
+    bool ok = true;
     int32_t n = DB_NumRecords(f);
     BatchItem batch[kBatch];
     for (int32_t p = 0; p < n - 1;) {
@@ -115,8 +125,10 @@ void DB_Sort(FileRec* f, DbCompareFn compare, uint32_t context) {
             batch[k] = {r, q};
             ++len;
         }
-        PlaceBatch(f, p, n, batch, len);
+        ok = PlaceBatch(f, change, p, n, batch, len);
         for (int k = 0; k < len; ++k) DB_ReleaseRecord(&batch[k].record);
+        if (!ok) break;
         p += len;
     }
+    change.commit(ok ? 0 : fioerr::journal);
 }
