@@ -2,14 +2,14 @@
 // resources, and the form cache lookup with arbitrary cache files.
 // First byte: 0 = the rest is a cache file; 1 = a FORM resource loaded with
 // format arguments (no cache); anything else = a FORM resource.
-#include <unistd.h>
-
 #include <cstdint>
+#include <filesystem>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "host/host.h"
+#include "tests/shared/fuzz_scratch.h"
 #include "vrax/files/fileio.h"
 #include "vrax/forms/form_loader.h"
 #include "vrax/forms/form_module.h"
@@ -34,8 +34,12 @@ bool WriteFile(const std::string& path, const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string docs = "/tmp/fuzz_form_docs_" + std::to_string(getpid());
+    static const std::string& scratch = fuzzscratch::Path("form");
+    static const std::string docs = scratch + "/docs";
     static const bool started = [] {
+        if (scratch.empty()) return false;
+        std::error_code ec;
+        std::filesystem::create_directories(docs, ec);
         HOST_SetUserFolders(docs.c_str(), docs.c_str());
         MEM_Start();
         return FIO_Start() == 0 && GUI_FormsStart() == 0;
@@ -61,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Put32(archive, TAG("TRES"));
     Put32(archive, dirAt);
     Put32(archive, 16);
-    static const std::string path = "/tmp/fuzz_form_" + std::to_string(getpid()) + ".res";
+    static const std::string path = scratch + "/fuzz_form.res";
     if (!WriteFile(path, archive.data(), archive.size())) return 0;
     RES_OpenFile(path.c_str());
     Form* f = nullptr;

@@ -9,6 +9,7 @@
 #include "vrax/files/fileio.h"
 #include "vrax/pdb/pdb.h"
 #include "vrax/support/memory.h"
+#include "tests/shared/fuzz_scratch.h"
 
 namespace {
 
@@ -18,11 +19,9 @@ int16_t CompareFirst(const void* a, const void* b, uint32_t) {
 
 bool Started() {
     static bool ok = [] {
-        char tmpl[] = "/tmp/brisquel_fuzz_pdb_XXXXXX";
-        if (!mkdtemp(tmpl)) return false;
-        static char folder[sizeof tmpl];
-        std::memcpy(folder, tmpl, sizeof tmpl);
-        HOST_SetUserFolders(folder, folder);
+        const std::string& folder = fuzzscratch::Path("pdb");
+        if (folder.empty()) return false;
+        HOST_SetUserFolders(folder.c_str(), folder.c_str());
         return MEM_Start() == 0 && FIO_Start() == 0;
     }();
     return ok;

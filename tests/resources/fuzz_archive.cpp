@@ -1,12 +1,12 @@
 // Fuzzes the archive reader: the input is a whole program file whose tail may
 // or may not hold a valid archive.
-#include <unistd.h>
-
 #include <cstdint>
+#include <filesystem>
 #include <cstdio>
 #include <string>
 
 #include "host/host.h"
+#include "tests/shared/fuzz_scratch.h"
 #include "vrax/files/fileio.h"
 #include "vrax/resources/resources.h"
 #include "vrax/support/memory.h"
@@ -18,14 +18,18 @@ uint32_t Be32(const uint8_t* p) { return (uint32_t(p[0]) << 24) | (uint32_t(p[1]
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string path = "/tmp/fuzz_archive_" + std::to_string(getpid()) + ".bin";
+    static const std::string& scratch = fuzzscratch::Path("archive");
+    if (scratch.empty()) return 0;
+    static const std::string path = scratch + "/program.bin";
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return 0;
     std::fwrite(data, 1, size, f);
     std::fclose(f);
 
     static const bool started = [] {
-        std::string docs = "/tmp/fuzz_archive_docs_" + std::to_string(getpid());
+        std::string docs = scratch + "/docs";
+        std::error_code ec;
+        std::filesystem::create_directories(docs, ec);
         HOST_SetUserFolders(docs.c_str(), docs.c_str());
         MEM_Start();
         return FIO_Start() == 0;

@@ -68,10 +68,13 @@ bool Parse(const uint8_t* data, uint32_t size, Bitmap* bm) {
                 else if (t == TAG("Ehei")) e.height = v;
                 else if (t == TAG("Edep")) e.depth = v;
                 else if (t == TAG("Edat") && d && dlen >= 16) {
+                    // Depth and width are checked before they are multiplied: a
+                    // damaged entry may hold any 16-bit values in both.
+                    if (!validDepth(e.depth) || e.width <= 0 || e.height <= 0) return;
                     uint32_t header = d[9] >= 3 ? 24 : 16;
-                    e.rowBytes = uint32_t((e.depth * e.width + 15) / 16) * 2;
-                    uint64_t need = uint64_t(header) + uint64_t(e.rowBytes) * uint32_t(std::max(e.height, 0));
-                    if (validDepth(e.depth) && e.width > 0 && e.height > 0 && need <= dlen) e.rows = d + header;
+                    e.rowBytes = uint32_t((int64_t(e.depth) * e.width + 15) / 16) * 2;
+                    uint64_t need = uint64_t(header) + uint64_t(e.rowBytes) * uint32_t(e.height);
+                    if (need <= dlen) e.rows = d + header;
                 }
             });
             bm->entries[bm->count++] = e;
