@@ -1,6 +1,8 @@
 // PDB engine benchmark: 5,000 records of 377 bytes inserted one at a time in
 // ascending order into a new database, read back, and a reversed copy sorted.
+// Then one entry at a time is added to a log of 5,000 entries.
 //   bench_pdb [folder]   (default: a fresh folder under /tmp)
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -43,6 +45,41 @@ int16_t ByKey(const void* a, const void* b, uint32_t) {
 bool Fail(const char* what) {
     std::fprintf(stderr, "bench_pdb: %s failed\n", what);
     return false;
+}
+
+// What the user waits for when adding a food log entry: one 24-byte record
+// appended (DB_InsertRecords then DB_WriteRecordAt, both durable) to a log of
+// kLogEntries entries, repeated kAdds times.
+constexpr int kLogEntries = 5000;
+constexpr int kAdds = 40;
+double g_addMean = 0, g_addMax = 0;
+
+bool AddEntries() {
+    FileRec* db = nullptr;
+    if (FIO_Open(&db, 0, "!", "Log.pdb", FIO_ModeReadWrite) != 0) return Fail("open log");
+    uint8_t entry[24] = {};
+    HOST_SetFlushEnabled(false);  // building the log is not measured
+    if (DB_InsertRecords(db, 0, sizeof entry, kLogEntries, nullptr) != 0) return Fail("fill log");
+    for (int i = 0; i < kLogEntries; ++i) {
+        entry[0] = uint8_t(i >> 8);
+        entry[1] = uint8_t(i);
+        if (DB_WriteRecordAt(db, int16_t(i), 0, sizeof entry, entry) != 0) return Fail("fill log");
+    }
+    HOST_SetFlushEnabled(true);
+    FIO_Flush(db);
+    double total = 0;
+    for (int k = 0; k < kAdds; ++k) {
+        auto t = Clock::now();
+        int16_t n = DB_NumRecords(db);
+        if (DB_InsertRecords(db, n, sizeof entry, 1, nullptr) != 0) return Fail("add entry");
+        if (DB_WriteRecordAt(db, n, 0, sizeof entry, entry) != 0) return Fail("add entry");
+        double ms = MsSince(t);
+        total += ms;
+        g_addMax = std::max(g_addMax, ms);
+    }
+    g_addMean = total / kAdds;
+    FIO_Close(&db);
+    return true;
 }
 
 bool Run() {
@@ -91,10 +128,14 @@ bool Run() {
     }
     FIO_Close(&db);
 
+    if (!AddEntries()) return false;
+
     std::printf("PDB engine, %d records of %u bytes (file %d bytes)\n", kRecords, kSize, fileSize);
     std::printf("  insert one at a time, ascending: %10.1f ms (%.3f ms per record)\n", insertMs, insertMs / kRecords);
     std::printf("  read all (lock, release):         %10.1f ms (%.4f ms per record)\n", readMs, readMs / kRecords);
     std::printf("  sort a reversed copy:             %10.1f ms\n", sortMs);
+    std::printf("Adding one 24-byte entry to a log of %d entries (%d times)\n", kLogEntries, kAdds);
+    std::printf("  per entry, mean / worst:          %10.2f / %.2f ms\n", g_addMean, g_addMax);
     return true;
 }
 

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Long fuzzing: runs every libFuzzer target for the given time each, seeded
+# with its corpus kept in tests/<folder>/corpus_<name>/, and adds the inputs
+# that reach new coverage to that corpus. Findings (crashing inputs) are kept
+# in build-san/fuzz-long/findings/<target>/ and listed; each must be fixed and
+# its input added to the corpus as a seed.
+#   scripts/fuzz-long.sh [seconds per target] [target ...]   (default 1800 s, all)
+# Figures go to docs/fuzzing.md.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-1800}
+shift || true
+CC=clang CXX=clang++ cmake -S . -B build-san -DCMAKE_BUILD_TYPE=Debug \
+  -DBRISQUEL_SANITIZE=ON -DBRISQUEL_FUZZ=ON >/dev/null
+mapfile -t sources < <(ls tests/*/fuzz_*.cpp)
+targets=()
+for src in "${sources[@]}"; do
+  name=$(basename "$src" .cpp)
+  if [ $# -eq 0 ] || printf '%s\n' "$@" | grep -qx "$name"; then targets+=("$src"); fi
+done
+[ ${#targets[@]} -gt 0 ] || { echo "no such fuzz target" >&2; exit 1; }
+names=()
+for src in "${targets[@]}"; do names+=("$(basename "$src" .cpp)"); done
+cmake --build build-san -j2 --target "${names[@]}"
+
+work=build-san/fuzz-long
+doc=docs/fuzzing.md
+[ -f "$doc" ] || printf '# Long fuzzing runs\n\nEach line is one target run by `scripts/fuzz-long.sh` (clang, AddressSanitizer and\nUndefinedBehaviorSanitizer, libFuzzer). Executions and coverage are libFuzzer'"'"'s\nfinal figures; "added" counts the inputs merged into the kept corpus.\n\n| Date | Target | Seconds | Executions | Coverage (edges) | Features | Corpus added | Findings |\n|---|---|---|---|---|---|---|---|\n' >"$doc"
+found=0
+for src in "${targets[@]}"; do
+  name=$(basename "$src" .cpp)
+  short=${name#fuzz_}
+  kept=$(dirname "$src")/corpus_$short
+  mkdir -p "$kept" "$work/$name/new" "$work/findings/$name"
+  log=$work/$name/log.txt
+  before=$(ls "$kept" | wc -l)
+  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    build-san/tests/$name -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
+    -print_final_stats=1 -artifact_prefix="$work/findings/$name/" \
+    "$work/$name/new" "$kept" >"$log" 2>&1 || true
+  # Keep only the new inputs that add coverage to the kept corpus.
+  build-san/tests/$name -merge=1 "$kept" "$work/$name/new" >>"$log" 2>&1 || true
+  rm -rf "$work/$name/new"
+  added=$(( $(ls "$kept" | wc -l) - before ))
+  execs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | tail -1 | grep -o '[0-9]*$' || echo '?')
+  cov=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | grep -o '[0-9]*' || echo '?')
+  ft=$(grep -o 'ft: [0-9]*' "$log" | tail -1 | grep -o '[0-9]*' || echo '?')
+  findings=$(ls "$work/findings/$name" | wc -l)
+  found=$((found + findings))
+  echo "| $(date -u '+%Y-%m-%d') | $name | $seconds | $execs | $cov | $ft | $added | $findings |" >>"$doc"
+  echo "$name: $execs executions, cov $cov, ft $ft, $added inputs added, $findings findings"
+  [ "$findings" -eq 0 ] || ls "$work/findings/$name"
+done
+[ $found -eq 0 ]
