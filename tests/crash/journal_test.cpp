@@ -12,6 +12,14 @@ namespace fs = std::filesystem;
 
 class JournalTest : public PdbTest {
 protected:
+    void SetUp() override {
+        PdbTest::SetUp();
+        HOST_SetFlushEnabled(false);  // flushing proves nothing here
+    }
+    void TearDown() override {
+        HOST_SetFlushEnabled(true);
+        PdbTest::TearDown();
+    }
     // Test.PDB with ten records, and a crash in the middle of a change: the
     // journal of ranges {76, 30} and {200, rest} is on disk, the file has been
     // half overwritten and cut short. Returns the bytes before the change.

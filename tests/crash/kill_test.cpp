@@ -66,8 +66,8 @@ protected:
 
     // The child: runs operations until it is killed, reporting "B k" before
     // and "E k" after operation k on the pipe.
-    [[noreturn]] void Child(int out, uint32_t seed, int64_t dieAtCall) {
-        HOST_SetFlushEnabled(true);
+    [[noreturn]] void Child(int out, uint32_t seed, int64_t dieAtCall, bool flush) {
+        HOST_SetFlushEnabled(flush);
         FileRec* dbs[kDatabases] = {};
         if (!OpenAll(kLive, dbs)) _exit(3);
         if (dieAtCall > 0) HOST_FaultSet(hostfault::all, dieAtCall, 0, false, true);
@@ -109,6 +109,9 @@ TEST_F(KillHarness, EveryDatabaseIsBeforeOrAfterTheInterruptedOperation) {
         bool self = plan() % 2 == 1;
         int64_t dieAt = self ? 1 + int64_t(plan() % 400) : 0;
         useconds_t delay = useconds_t(plan() % 40000);
+        // A kill needs no flushes to keep the written bytes; one round in four
+        // flushes as the program does, the others run faster.
+        bool flush = round % 4 == 0;
 
         int pipefd[2];
         ASSERT_EQ(pipe(pipefd), 0);
@@ -116,7 +119,7 @@ TEST_F(KillHarness, EveryDatabaseIsBeforeOrAfterTheInterruptedOperation) {
         ASSERT_GE(pid, 0);
         if (pid == 0) {
             close(pipefd[0]);
-            Child(pipefd[1], seed, dieAt);
+            Child(pipefd[1], seed, dieAt, flush);
         }
         close(pipefd[1]);
         int status = 0;
