@@ -6,6 +6,7 @@
 #include "app/records/dbset.h"
 #include "app/records/items.h"
 #include "app/records/logs.h"
+#include "vrax/pdb/pdb.h"
 
 int16_t DietRecordRead(FileRec* db, int16_t index, const DietField* fields) {
     std::vector<uint8_t> rec;
@@ -42,16 +43,17 @@ int16_t WriteFrom(FileRec* db, int16_t index, const R& rec, F fieldsOf) {
 
 bool InRange(FileRec* db, int16_t index) { return index >= 0 && index < DietDbCount(db); }
 
-// Inserts a record of `size` bytes and writes it; a failed write removes it again.
+// Inserts a record of `size` bytes holding the packed record, in one change of
+// the database: a crash or a full disk never leaves an empty record behind.
 template <class R, class F>
 int16_t InsertFrom(FileRec* db, int16_t index, int16_t size, const R& rec, F fieldsOf) {
-    if (index < 0 || index > DietDbCount(db)) return -1;
-    if (DietDbInsert(db, index, size) != 0) return -1;
-    if (WriteFrom(db, index, rec, fieldsOf) != 0) {
-        DietDbRemove(db, index);
-        return -1;
-    }
-    return 0;
+    if (!db || index < 0 || index > DietDbCount(db) || size <= 0) return -1;
+    R tmp = rec;
+    auto fields = fieldsOf(tmp);
+    uint8_t packed[512];
+    int32_t n = DietPackFields(packed, sizeof packed, fields.data());
+    if (n <= 0 || n > size) return -1;
+    return DB_InsertRecordData(db, index, uint32_t(size), packed, uint32_t(n)) == 0 ? 0 : -1;
 }
 
 }  // namespace

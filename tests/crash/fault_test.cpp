@@ -26,6 +26,11 @@ const std::vector<Operation>& Operations() {
         {"insert in the middle", [](FileRec* f) { return DB_InsertRecords(f, 5, 40, 2, nullptr); }},
         {"append", [](FileRec* f) { return DB_InsertRecords(f, DB_NumRecords(f), 3000, 1, nullptr); }},
         {"insert into an empty file", [](FileRec* f) { return DB_InsertRecords(f, 0, 24, 1, nullptr); }, true},
+        {"insert a record with its data",
+         [](FileRec* f) {
+             const std::string data(77, 'D');
+             return DB_InsertRecordData(f, 4, 80, data.data(), uint32_t(data.size()));
+         }},
         {"remove", [](FileRec* f) { return DB_RemoveRecords(f, 3, 2, nullptr); }},
         {"remove every record", [](FileRec* f) { return DB_RemoveRecords(f, 0, DB_NumRecords(f), nullptr); }},
         {"grow a record", [](FileRec* f) { return DB_ResizeRecord(f, 2, 2500, nullptr); }},

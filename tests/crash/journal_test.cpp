@@ -199,6 +199,29 @@ TEST_F(JournalTest, AJournalThatCannotDescribeTheFileIsRemoved) {
     }
 }
 
+TEST_F(JournalTest, InsertingARecordWithItsDataGivesTheBytesOfInsertThenWrite) {
+    for (int16_t at : {0, 2, 4}) {
+        SCOPED_TRACE(at);
+        std::vector<uint8_t> twoSteps, oneStep;
+        for (int way = 0; way < 2; ++way) {
+            std::filesystem::remove(Prog("Test.PDB"));
+            Open("Test.PDB");
+            for (int i = 0; i < 4; ++i) Append(std::string(size_t(10 + i), char('a' + i)));
+            if (way == 0) {
+                ASSERT_EQ(DB_InsertRecords(db_, at, 12, 1, nullptr), 0);
+                ASSERT_EQ(DB_WriteRecordAt(db_, at, 0, 9, "new data!"), 0);
+            } else {
+                ASSERT_EQ(DB_InsertRecordData(db_, at, 12, "new data!", 9), 0);
+            }
+            FIO_Close(&db_);
+            (way == 0 ? twoSteps : oneStep) = Bytes();
+        }
+        EXPECT_EQ(oneStep, twoSteps);
+    }
+    Open("Test.PDB");
+    EXPECT_EQ(DB_InsertRecordData(db_, 0, 4, "too long", 8), errc::badParams);
+}
+
 TEST_F(JournalTest, AChangeThatEndsLeavesNoJournalAndTheSameBytes) {
     // The journal costs nothing in the file: the bytes of completed changes are
     // those of the engine without it (checked byte for byte by the pdb tests).

@@ -28,8 +28,9 @@ inline void RunOp(FileRec* const* dbs, std::mt19937& rng, std::string* what) {
     FileRec* f = dbs[d];
     int32_t n = DB_NumRecords(f);
     uint32_t roll = pick(100);
-    enum { insert, remove, resize, move, sort, write, fill, info } kind;
-    if (roll < 25) kind = insert;
+    enum { insert, insertData, remove, resize, move, sort, write, fill, info } kind;
+    if (roll < 15) kind = insert;
+    else if (roll < 25) kind = insertData;
     else if (roll < 40) kind = remove;
     else if (roll < 55) kind = resize;
     else if (roll < 65) kind = move;
@@ -37,15 +38,23 @@ inline void RunOp(FileRec* const* dbs, std::mt19937& rng, std::string* what) {
     else if (roll < 88) kind = write;
     else if (roll < 95) kind = fill;
     else kind = info;
-    if (n == 0 && kind != info) kind = insert;
+    if (n == 0 && kind != info && kind != insertData) kind = insert;
     if (n < 2 && (kind == move || kind == sort)) kind = insert;
-    if (n >= kMaxRecords && kind == insert) kind = remove;
+    if (n >= kMaxRecords && (kind == insert || kind == insertData)) kind = remove;
     char text[120];
     switch (kind) {
     case insert: {
         uint32_t index = pick(uint32_t(n) + 1), size = 1 + pick(300), count = 1 + pick(3);
         std::snprintf(text, sizeof text, "db %d: insert %u x %u bytes at %u", d, count, size, index);
         DB_InsertRecords(f, int16_t(index), size, int16_t(count), nullptr);
+        break;
+    }
+    case insertData: {
+        uint32_t index = pick(uint32_t(n) + 1), size = 1 + pick(300), seed = rng();
+        std::string bytes(size, '\0');
+        for (size_t k = 0; k < bytes.size(); ++k) bytes[k] = char(seed + k * 13);
+        std::snprintf(text, sizeof text, "db %d: insert %u bytes of data at %u", d, size, index);
+        DB_InsertRecordData(f, int16_t(index), size, bytes.data(), size - size / 4);
         break;
     }
     case remove: {

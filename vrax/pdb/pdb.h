@@ -79,6 +79,11 @@ Err DB_Write(DbRecord* record, uint32_t offset, const void* source, uint32_t cou
 Err DB_Fill(DbRecord* record, uint32_t offset, uint8_t byte, uint32_t count);
 Err DB_WriteRecordAt(FileRec* file, int16_t index, uint32_t offset, uint32_t count, const void* source);
 Err DB_InsertRecords(FileRec* file, int16_t index, uint32_t size, int16_t count, const FioProgress* progress);
+// Inserts one record of `size` bytes before `index` and writes `length` bytes
+// of `data` at its start, as one change: after a crash the database holds the
+// record with its data or not at all. The bytes are those of DB_InsertRecords
+// followed by DB_WriteRecordAt.
+Err DB_InsertRecordData(FileRec* file, int16_t index, uint32_t size, const void* data, uint32_t length);
 Err DB_RemoveRecords(FileRec* file, int16_t index, int16_t count, const FioProgress* progress);
 Err DB_ResizeRecord(FileRec* file, int16_t index, uint32_t newSize, const FioProgress* progress);
 Err DB_MoveRecords(FileRec* file, int16_t from, int16_t to, int16_t count, const FioProgress* progress);

@@ -218,7 +218,12 @@ Err DB_WriteRecordAt(FileRec* f, int16_t index, uint32_t offset, uint32_t count,
     return e;
 }
 
-Err DB_InsertRecords(FileRec* f, int16_t index, uint32_t size, int16_t count, const FioProgress* progress) {
+namespace {
+
+// DB_InsertRecords, writing `length` bytes of `data` (when given) at the start
+// of the first new record before the change commits.
+Err Insert(FileRec* f, int16_t index, uint32_t size, int16_t count, const FioProgress* progress,
+           const void* data, uint32_t length) {
     if (!f) return errc::badParams;
     f->lockedRecord = -1;
     PositionGuard keep(f);
@@ -236,7 +241,8 @@ Err DB_InsertRecords(FileRec* f, int16_t index, uint32_t size, int16_t count, co
     ListState s;
     if (Err e = Prepare(f, &s)) return e;
     if (count <= 0) return refuse(count == 0 ? 0 : errc::badParams);
-    if (index < 0 || index > s.n || s.n + count > kMaxRecords || size > 0x7FFFFFFF) return refuse(errc::badParams);
+    if (index < 0 || index > s.n || s.n + count > kMaxRecords || size > 0x7FFFFFFF || (data && length > size))
+        return refuse(errc::badParams);
     int64_t c = count, r = size, es = s.es;
     int64_t grow = (es + r) * c;
     if (int64_t(s.fileSize) + grow > 0x7FFFFFFF) return refuse(dberr::extend);
@@ -285,8 +291,20 @@ Err DB_InsertRecords(FileRec* f, int16_t index, uint32_t size, int16_t count, co
     }
     ShiftEntries(f, s.es, index + count, s.n + count, grow);
     WriteCount(f, s.n + count);
+    if (data && length) WriteAt(f, int32_t(di + es * c), data, int32_t(length));
     Finish(f);
     return change.commit();
+}
+
+}  // namespace
+
+Err DB_InsertRecords(FileRec* f, int16_t index, uint32_t size, int16_t count, const FioProgress* progress) {
+    return Insert(f, index, size, count, progress, nullptr, 0);
+}
+
+Err DB_InsertRecordData(FileRec* f, int16_t index, uint32_t size, const void* data, uint32_t length) {
+    if (!data && length) return errc::badParams;
+    return Insert(f, index, size, 1, nullptr, data, length);
 }
 
 Err DB_RemoveRecords(FileRec* f, int16_t index, int16_t count, const FioProgress* progress) {
