@@ -1,7 +1,7 @@
 // PDB engine benchmark: 5,000 records of 377 bytes inserted one at a time in
 // ascending order into a new database, read back, and a reversed copy sorted.
 // Then one entry at a time is added to a log of 5,000 entries.
-//   bench_pdb [folder]   (default: a fresh folder under /tmp)
+//   bench_pdb [folder [adds]]   (default: a fresh folder under /tmp; "adds": only the last part)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -48,8 +48,8 @@ bool Fail(const char* what) {
 }
 
 // What the user waits for when adding a food log entry: one 24-byte record
-// appended (DB_InsertRecords then DB_WriteRecordAt, both durable) to a log of
-// kLogEntries entries, repeated kAdds times.
+// appended with its data (DB_InsertRecordData, durable when it returns, as the
+// record modules add entries) to a log of kLogEntries entries, kAdds times.
 constexpr int kLogEntries = 5000;
 constexpr int kAdds = 40;
 double g_addMean = 0, g_addMax = 0;
@@ -71,14 +71,20 @@ bool AddEntries() {
     for (int k = 0; k < kAdds; ++k) {
         auto t = Clock::now();
         int16_t n = DB_NumRecords(db);
-        if (DB_InsertRecords(db, n, sizeof entry, 1, nullptr) != 0) return Fail("add entry");
-        if (DB_WriteRecordAt(db, n, 0, sizeof entry, entry) != 0) return Fail("add entry");
+        if (DB_InsertRecordData(db, n, sizeof entry, entry, sizeof entry) != 0) return Fail("add entry");
         double ms = MsSince(t);
         total += ms;
         g_addMax = std::max(g_addMax, ms);
     }
     g_addMean = total / kAdds;
     FIO_Close(&db);
+    return true;
+}
+
+bool RunAdds() {
+    if (!AddEntries()) return false;
+    std::printf("Adding one 24-byte entry to a log of %d entries (%d times)\n", kLogEntries, kAdds);
+    std::printf("  per entry, mean / worst:          %10.2f / %.2f ms\n", g_addMean, g_addMax);
     return true;
 }
 
@@ -128,14 +134,10 @@ bool Run() {
     }
     FIO_Close(&db);
 
-    if (!AddEntries()) return false;
-
     std::printf("PDB engine, %d records of %u bytes (file %d bytes)\n", kRecords, kSize, fileSize);
     std::printf("  insert one at a time, ascending: %10.1f ms (%.3f ms per record)\n", insertMs, insertMs / kRecords);
     std::printf("  read all (lock, release):         %10.1f ms (%.4f ms per record)\n", readMs, readMs / kRecords);
     std::printf("  sort a reversed copy:             %10.1f ms\n", sortMs);
-    std::printf("Adding one 24-byte entry to a log of %d entries (%d times)\n", kLogEntries, kAdds);
-    std::printf("  per entry, mean / worst:          %10.2f / %.2f ms\n", g_addMean, g_addMax);
     return true;
 }
 
@@ -153,7 +155,8 @@ int main(int argc, char** argv) {
     }
     HOST_SetUserFolders(folder.c_str(), folder.c_str());
     if (MEM_Start() != 0 || FIO_Start() != 0) return 1;
-    bool ok = Run();
+    bool addsOnly = argc > 2 && std::strcmp(argv[2], "adds") == 0;
+    bool ok = (addsOnly || Run()) && RunAdds();
     FIO_Stop();
     MEM_Stop();
     if (temporary) {
