@@ -16,6 +16,7 @@
 #include "app/records/dbset.h"
 #include "vrax/controls/controls.h"
 #include "vrax/dialogs/dialogs.h"
+#include "vrax/forms/layout.h"
 #include "vrax/forms/runtime.h"
 #include "vrax/graphics/graphics.h"
 #include "vrax/support/strings.h"
@@ -240,6 +241,8 @@ int16_t Command(Form* f, Tag tag, EventArgs a, uint32_t* result) {
         st->tapPending = true;
         st->tapX = x;
         st->tapY = y;
+        // The tapped list takes the keys (up, down, select) from here on.
+        if (f->focus != TAG("food")) CTL_SetFocus(f, 0, TAG("food"));
         FoodLogDrawList(f, st, g.logDate);
         return 1;
     }
@@ -355,7 +358,8 @@ bool SaveGoals(Form* f, bool ask) {
         // Keep the screen on the field until it holds a number or nothing.
         char shown[16];
         STR_CopyN(shown, text, int16_t(sizeof shown));
-        GUI_AlertArgs(TAG("fNum"), 0, kGoalFields[i].caption, shown);
+        const StrArg args[] = {kGoalFields[i].caption, shown};
+        FoodLogAlert(TAG("fNum"), args);
         CTL_SetFocus(f, 0, kGoalFields[i].tag);
         CTL_SetFocus(f, 1, kGoalFields[i].tag);
         return false;
@@ -370,6 +374,19 @@ bool SaveGoals(Form* f, bool ask) {
 bool FoodLogSaveGoals(Form* f) { return SaveGoals(f, true); }
 
 void FoodLogRefresh(Form* f) { Redraw(f, true); }
+
+int32_t FoodLogAlert(Tag alert, std::span<const StrArg> args) {
+    Form* f = nullptr;
+    if (GUI_DialogLoad(&f, alert, TAG("ALRT")) != 0 || !f) return -1;
+    GUI_AlertFormatMessages(f, args);
+    // Fitted again for the names filled in, which may need more lines.
+    GUI_FormFit(f);
+    if (f->cancelButton != FORM_None) f->outsideEvent = f->cancelButton;
+    if (f->defaultButton != FORM_None) f->focus = f->defaultButton;
+    uint32_t result = GUI_DialogRun(f, nullptr, 0, -1, 1);
+    GUI_FormClose(&f);
+    return result < 256 ? int32_t(result) - 1 : int32_t(result);
+}
 
 void FoodLogAdd(Form* f, FoodLogState* st, int16_t meal) {
     FoodAddOpen(meal);

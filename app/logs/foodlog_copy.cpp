@@ -191,7 +191,8 @@ void FoodRemoveSelected() {
     }
     std::string name = FoodName(e.foodId);
     if (name.empty()) name = "ERROR";
-    if (GUI_AlertArgs(TAG("fDel"), 0, name.c_str(), g.mealNames[DietFixMeal(e.meal)]) != 0) return;
+    const StrArg args[] = {name.c_str(), g.mealNames[DietFixMeal(e.meal)]};
+    if (FoodLogAlert(TAG("fDel"), args) != 0) return;
     DietDb log(kFoodHistoryDbName, kDietModeReadWrite);
     FoodEntry again{};
     // Removed only while the record is still the entry the user confirmed.

@@ -8,12 +8,15 @@
 
 #include "app/core/globals.h"
 #include "app/core/prefs.h"
+#include "app/logs/foodlog_internal.h"
 #include "app/records/calc.h"
 #include "app/records/dbfile.h"
 #include "app/records/dbset.h"
 #include "app/records/decimal_use.h"
 #include "app/records/items.h"
 #include "app/records/logs.h"
+#include "host/host.h"
+#include "host/host_display.h"
 #include "tools/scenario/verbs.h"
 #include "vrax/support/dates.h"
 
@@ -197,7 +200,50 @@ std::string QuickCheck(const ScriptLine& l, bool*) {
     return have == want ? "" : "the quick list holds \"" + have + "\"";
 }
 
+// foodrow <i> "text": visible row i of the food log's list reads the text.
+std::string FoodRow(const ScriptLine& l, bool*) {
+    if (l.args.size() < 2) return "foodrow <row> <text>";
+    FoodLogState* st = FoodLogGetState();
+    if (!st) return "no food log list";
+    int row = std::atoi(l.args[0].c_str());
+    if (row < 0 || row >= st->visibleRows) return "the list shows " + std::to_string(st->visibleRows) + " rows";
+    char text[96] = "";
+    DietDb db(kFoodHistoryDbName, kDietModeRead);
+    FoodLogRowText(db.get(), st, int16_t(st->firstRow + row), text);
+    return l.args[1] == text ? "" : "row " + l.args[0] + " reads \"" + std::string(text) + "\"";
+}
+
+// foodselected <i>: visible row i of the list is selected (-1: none).
+std::string FoodSelected(const ScriptLine& l, bool*) {
+    if (l.args.empty()) return "foodselected <row>";
+    FoodLogState* st = FoodLogGetState();
+    if (!st) return "no food log list";
+    int have = st->selRow < 0 ? -1 : st->selRow - st->firstRow;
+    return have == std::atoi(l.args[0].c_str()) ? "" : "the selected row is " + std::to_string(have);
+}
+
+// tapgraphday <i>: taps day column i of the main screen's week graph.
+std::string TapGraphDay(const ScriptLine& l, bool* posted) {
+    if (l.args.empty()) return "tapgraphday <day>";
+    int i = std::atoi(l.args[0].c_str());
+    if (i < 0 || i >= kGraphDays || App().dayRects[i].w <= 0) return "no such day column";
+    const Rect& r = App().dayRects[i];
+    for (HostEventKind kind : {HostEventKind::MouseDown, HostEventKind::MouseUp}) {
+        HostEvent e;
+        e.kind = kind;
+        e.x = r.x + r.w / 2;
+        e.y = r.y + r.h / 2;
+        e.button = 1;
+        HOST_PostEvent(e);
+    }
+    *posted = true;
+    return "";
+}
+
 const ScenarioVerbs kFoodVerbs{
+    {"foodrow", false, FoodRow},
+    {"foodselected", false, FoodSelected},
+    {"tapgraphday", false, TapGraphDay},
     {"foodstat", true, FoodStat},
     {"foodentry", true, FoodEntryVerb},
     {"foodbulk", true, FoodBulk},
