@@ -1,24 +1,18 @@
 // Scenario actions for adding foods: food items with a category, serving size
-// and statistics, foods of a second item database, taps on list rows, and
-// checks of the food log's records.
-#include <cstdio>
+// and statistics, foods of a second item database and taps on list rows.
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "app/core/globals.h"
-#include "app/logs/foodadd.h"
 #include "app/records/dbfile.h"
 #include "app/records/dbset.h"
 #include "app/records/decimal_use.h"
 #include "app/records/items.h"
-#include "app/records/logs.h"
 #include "host/host.h"
 #include "tools/scenario/verbs.h"
 #include "vrax/controls/controls.h"
 #include "vrax/controls/ctl_internal.h"
 #include "vrax/forms/runtime.h"
-#include "vrax/support/dates.h"
 
 namespace {
 
@@ -115,52 +109,10 @@ std::string TapRow(const ScriptLine& l, bool* posted) {
     return "";
 }
 
-// foodentries <n>: the food log holds n records.
-std::string FoodEntries(const ScriptLine& l, bool*) {
-    if (l.args.empty()) return "foodentries <n>";
-    DietDb db(kFoodHistoryDbName, kDietModeRead);
-    int n = DietDbCount(db.get());
-    return n == std::atoi(l.args[0].c_str()) ? "" : "the food log holds " + std::to_string(n) + " records";
-}
-
-// foodentry <index> <date> <meal> <food id> <quantity> <unit>
-std::string FoodEntryCheck(const ScriptLine& l, bool*) {
-    const auto& a = l.args;
-    if (a.size() < 6) return "foodentry <index> <date> <meal> <food id> <quantity> <unit>";
-    int y = 0, m = 0, d = 0;
-    if (std::sscanf(a[1].c_str(), "%d-%d-%d", &y, &m, &d) != 3) return "bad date " + a[1];
-    DietDb db(kFoodHistoryDbName, kDietModeRead);
-    FoodEntry e{};
-    if (FoodEntryRead(db.get(), int16_t(std::atoi(a[0].c_str())), &e) != 0) return "no food log record " + a[0];
-    const uint32_t date = TIM_DateToSeconds(uint16_t(m), uint16_t(d), uint16_t(y), 0, 0, 0);
-    Decimal want;
-    if (!ParseNumber(a[4], &want)) return "bad quantity " + a[4];
-    char quantity[32] = "";
-    DEC_ToText(&e.quantity, quantity, int16_t(sizeof quantity));
-    char id[5] = {char(e.foodId >> 24), char(e.foodId >> 16), char(e.foodId >> 8), char(e.foodId), 0};
-    std::string got = "date " + std::to_string(e.date) + " meal " + std::to_string(e.meal) + " food " + id +
-                      " quantity " + quantity + " unit " + std::to_string(e.unit);
-    Decimal q = e.quantity;
-    bool same = e.date == date && e.meal == std::atoi(a[2].c_str()) && e.foodId == Code(a[3]) &&
-                DEC_Op(&q, DEC_OP("=="), &want) == 1 && e.unit == std::atoi(a[5].c_str());
-    return same ? "" : "record " + a[0] + " holds " + got;
-}
-
-// addfoods [meal]: runs "Add Food Entries" for today straight from the
-// script (the food log is not there yet to open it).
-std::string AddFoods(const ScriptLine& l, bool*) {
-    App().logDate = DietMidnight(TIM_Now());
-    FoodAddOpen(l.args.empty() ? int16_t(-1) : int16_t(std::atoi(l.args[0].c_str())));
-    return "";
-}
-
 const ScenarioVerbs kFoodAddVerbs{
-    {"addfoods", false, AddFoods},
     {"foodfull", true, FoodFull},
     {"foodother", true, FoodOther},
     {"taprow", false, TapRow},
-    {"foodentries", false, FoodEntries},
-    {"foodentry", false, FoodEntryCheck},
 };
 
 }  // namespace
