@@ -293,11 +293,10 @@ void Drawn(Form* f) {
 
 }  // namespace
 
-void FoodLogShowTotals(Form* f, uint32_t date, int16_t first) {
+void FoodLogDayTotals(uint32_t date, int16_t first, Decimal totals[4]) {
     AppGlobals& g = App();
-    Decimal totals[4];
     bool valued[4] = {false, false, false, false};
-    for (Decimal& t : totals) t = DietDecimal(0);
+    for (int k = 0; k < 4; ++k) totals[k] = DietDecimal(0);
     int16_t entries = 0;
     if (DietDb log{kFoodHistoryDbName, kDietModeReadWrite}) {
         if (first == kNoIndex) first = FoodLogFirstEntry(log.get(), date);
@@ -307,7 +306,6 @@ void FoodLogShowTotals(Form* f, uint32_t date, int16_t first) {
             FoodEntry e{};
             if (FoodEntryRead(log.get(), i, &e) != 0) continue;
             if (e.date != date) break;
-            ++entries;
             // The item's own values (one serving) tell which statistics it
             // lacks: those add nothing rather than -999 times the servings.
             FoodEntry perServing = e;
@@ -315,6 +313,7 @@ void FoodLogShowTotals(Form* f, uint32_t date, int16_t first) {
             perServing.unit = kUnitServing;
             Decimal raw[4], amounts[4];
             if (FoodEntryNutrients(&perServing, stats, 4, raw, log.get(), i) != 0) continue;
+            ++entries;
             e.itemIndex = perServing.itemIndex;
             e.dbIndex = perServing.dbIndex;
             if (FoodEntryNutrients(&e, stats, 4, amounts, nullptr, i) != 0) continue;
@@ -325,7 +324,8 @@ void FoodLogShowTotals(Form* f, uint32_t date, int16_t first) {
             }
         }
     }
-    // A day whose foods all lack a statistic shows that total empty.
+    // A day whose foods all lack a statistic shows that total empty; foods
+    // that are gone add nothing and count for nothing.
     for (int k = 0; k < 4; ++k)
         if (entries > 0 && !valued[k]) totals[k] = DietNoValue();
     if (g.prefs.calorieAdjust != 0 && !DietIsNoValue(totals[0])) {
@@ -334,6 +334,11 @@ void FoodLogShowTotals(Form* f, uint32_t date, int16_t first) {
         ActiSumStat(&burned, day, day, 0, 1);
         if (!DietIsNoValue(burned)) DEC_Op(&totals[0], DEC_OP("-="), &burned);
     }
+}
+
+void FoodLogShowTotals(Form* f, uint32_t date, int16_t first) {
+    Decimal totals[4];
+    FoodLogDayTotals(date, first, totals);
     if (!f) return;
     for (int k = 0; k < 4; ++k) {
         char text[24];
