@@ -7,6 +7,7 @@
 
 #include "app/core/datepick.h"
 #include "app/core/globals.h"
+#include "app/items/fooddb.h"
 #include "app/logs/calcgoal.h"
 #include "app/logs/foodadd.h"
 #include "app/logs/foodlog_internal.h"
@@ -219,9 +220,9 @@ int16_t Command(Form* f, Tag tag, EventArgs a, uint32_t* result) {
         return 1;
     }
     case TAG("edtd"):
-        // The food item editor comes with the item database screens; until
-        // then the command only saves the goals.
         if (!FoodLogSaveGoals(f)) return 1;
+        FoodDbOpen();
+        FoodLogClearSelection(st);
         Redraw(f, true);
         return 1;
     case TAG("quik"):
