@@ -4,6 +4,7 @@
 // runs.
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "app/core/globals.h"
@@ -147,6 +148,16 @@ std::string QuickFoods(const ScriptLine& l, bool*) {
     return "";
 }
 
+// foodlogblocked: a folder stands where the food log should be, so that it
+// cannot be opened.
+std::string FoodLogBlocked(const ScriptLine&, bool*) {
+    std::filesystem::path log = std::filesystem::path(ScenarioDataFolder()) / "Documents" / "Brisquel" / kFoodHistoryDbName;
+    std::error_code ec;
+    std::filesystem::remove(log, ec);
+    std::filesystem::create_directories(log / "blocked", ec);
+    return ec ? "cannot block the food log" : "";
+}
+
 // foodlogcount <n>: the food log holds n entries.
 std::string FoodLogCount(const ScriptLine& l, bool*) {
     if (l.args.empty()) return "foodlogcount <n>";
@@ -268,6 +279,7 @@ const ScenarioVerbs kFoodVerbs{
     {"foodgoal", true, FoodGoalVerb},
     {"calorieadjust", true, CalorieAdjust},
     {"quickfood", true, QuickFoods},
+    {"foodlogblocked", true, FoodLogBlocked},
     {"foodlogcount", false, FoodLogCount},
     {"foodday", false, FoodDay},
     {"goalcheck", false, GoalCheck},
