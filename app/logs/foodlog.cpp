@@ -196,7 +196,7 @@ int16_t Command(Form* f, Tag tag, EventArgs a, uint32_t* result) {
         return 1;
     }
     case TAG("info"):
-        FoodLogEditSelected(f, st);
+        FoodLogEditSelected(f);
         return 1;
     case TAG("remm"):
         if (!FoodLogSaveGoals(f)) return 1;
@@ -379,8 +379,6 @@ bool SaveGoals(Form* f, bool ask) {
 
 bool FoodLogSaveGoals(Form* f) { return SaveGoals(f, true); }
 
-void FoodLogRefresh(Form* f) { Redraw(f, true); }
-
 int32_t FoodLogAlert(Tag alert, std::span<const StrArg> args) {
     Form* f = nullptr;
     if (GUI_DialogLoad(&f, alert, TAG("ALRT")) != 0 || !f) return -1;
@@ -400,7 +398,7 @@ void FoodLogAdd(Form* f, FoodLogState* st, int16_t meal) {
     Redraw(f, true);
 }
 
-void FoodLogEditSelected(Form* f, FoodLogState* st) {
+void FoodLogEditSelected(Form* f) {
     AppGlobals& g = App();
     bool ok = false;
     if (g.logSelected != kNoIndex) {
@@ -413,7 +411,6 @@ void FoodLogEditSelected(Form* f, FoodLogState* st) {
     }
     if (!FoodLogSaveGoals(f)) return;
     FoodQuantityOpen(true, 0, 0);
-    (void)st;
     Redraw(f, true);
 }
 
