@@ -282,6 +282,7 @@ int16_t Command(Form* f, Tag tag, uint32_t* result) {
             qlst->bounds.x = quik->bounds.x;
             qlst->bounds.y = int16_t(quik->bounds.y - qlst->bounds.h);
         }
+        CTL_SetValue(qlst, 0);
         int32_t chosen = CTL_Command(qlst, ctlcmd::popup);
         if (chosen >= 0) ActiQuickChosen(f, DietQuickListRowCode(CTL_GetItemText(qlst, int16_t(chosen))));
         return 1;

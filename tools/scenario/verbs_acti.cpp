@@ -241,6 +241,28 @@ std::string TapRow(const ScriptLine& l, bool* posted) {
     return "";
 }
 
+// tapbutton <n>: taps button n (from 0) of the top form's button strip (alerts).
+std::string TapButton(const ScriptLine& l, bool* posted) {
+    if (l.args.empty()) return "tapbutton <n>";
+    Form* f = GUI_FormGetForm(0);
+    if (!f) return "no form is open";
+    Tag want = Tag(std::atoi(l.args[0].c_str()) + 1);
+    for (Control* c = CTL_First(f); c; c = CTL_Next(c)) {
+        if (c->kind != ctlkind::btns || c->tag != want || !CTL_IsVisible(c)) continue;
+        for (HostEventKind kind : {HostEventKind::MouseDown, HostEventKind::MouseUp}) {
+            HostEvent e;
+            e.kind = kind;
+            e.x = f->bounds.x + c->bounds.x + c->bounds.w / 2;
+            e.y = f->bounds.y + c->bounds.y + c->bounds.h / 2;
+            e.button = 1;
+            HOST_PostEvent(e);
+        }
+        *posted = true;
+        return "";
+    }
+    return "the top form has no button " + l.args[0];
+}
+
 // graphbar <date> 0|1: the week graph shows no bar / a bar for that day.
 std::string CheckBar(const ScriptLine& l, bool*) {
     if (l.args.size() < 2) return "graphbar <date> 0|1";
@@ -278,6 +300,7 @@ const ScenarioVerbs kActiVerbs{
     {"quickslot", false, CheckQuick},
     {"bodyweight", false, CheckBodyWeight},
     {"taprow", false, TapRow},
+    {"tapbutton", false, TapButton},
     {"graphbar", false, CheckBar},
 };
 
