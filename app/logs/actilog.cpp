@@ -22,6 +22,7 @@
 #include "vrax/dialogs/dialogs.h"
 #include "vrax/forms/runtime.h"
 #include "vrax/support/modules.h"
+#include "vrax/text/text.h"
 
 namespace {
 
@@ -278,7 +279,13 @@ int16_t Command(Form* f, Tag tag, uint32_t* result) {
     case TAG("quik"): {
         Control* qlst = CTL_Find(f, TAG("qlst"));
         if (!qlst) return 1;
-        if (Control* quik = CTL_Find(f, TAG("quik"))) {  // the list opens under its button
+        if (Control* quik = CTL_Find(f, TAG("quik"))) {
+            // Tall enough for every row that fits, just above its button.
+            int16_t lh = FNT_LineHeight(uint32_t(qlst->font));
+            if (lh <= 0) lh = 1;
+            int16_t rows = CTL_GetCount(qlst);
+            int16_t room = int16_t((quik->bounds.y - 4) / lh);
+            qlst->bounds.h = int16_t((rows < room ? rows : room) * lh);
             qlst->bounds.x = quik->bounds.x;
             qlst->bounds.y = int16_t(quik->bounds.y - qlst->bounds.h);
         }
