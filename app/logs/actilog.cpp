@@ -10,6 +10,7 @@
 #include "app/core/appstrings.h"
 #include "app/core/datepick.h"
 #include "app/core/globals.h"
+#include "app/items/actidb.h"
 #include "app/logs/actilog_core.h"
 #include "app/logs/actilog_internal.h"
 #include "app/logs/logrange.h"
@@ -271,8 +272,9 @@ int16_t Command(Form* f, Tag tag, uint32_t* result) {
         return 1;
     case TAG("dall"): DeleteDays(f); return 1;
     case TAG("edit"):
-        // The activity item editor opens here once it exists.
         if (!SaveFirst(f, log)) return 1;
+        log.close();
+        ActiDbOpen();
         st->first = kNoIndex;
         ActiLogRefresh(f, log.get(), 0);
         return 1;

@@ -8,6 +8,7 @@
 
 #include "app/core/datepick.h"
 #include "app/core/globals.h"
+#include "app/items/actidb.h"
 #include "app/logs/actilog_core.h"
 #include "app/logs/actilog_internal.h"
 #include "app/logs/foodadd.h"
@@ -127,9 +128,10 @@ int16_t AddHandler(Tag, Form* f, intptr_t user, uint32_t*, int16_t event, EventA
     case formevt::select:
         switch (Tag(a[0])) {
         case TAG("OKAY"): AddChosen(f, ctx); return 0;
-        // The activity item editor opens here once it exists; the list is
-        // then built again.
-        case TAG("edit"): return 1;
+        case TAG("edit"):  // the activity item editor, then the list anew
+            ActiDbOpen();
+            BuildAddList(f, ctx->day);
+            return 1;
         default: return 0;
         }
     default: return 0;
