@@ -263,16 +263,30 @@ std::string TapButton(const ScriptLine& l, bool* posted) {
     return "the top form has no button " + l.args[0];
 }
 
+// The week graph's column of a day, or -1.
+int GraphDay(const std::string& text) {
+    uint32_t date = 0;
+    if (!Day(text, &date)) return -1;
+    AppGlobals& g = App();
+    for (int i = 0; i < g.graphBarCount && i < kGraphDays; ++i)
+        if (DietMidnight(g.dayDates[i]) == date) return i;
+    return -1;
+}
+
 // graphbar <date> 0|1: the week graph shows no bar / a bar for that day.
+// graphbar <date> taller <date>: the first day's bar is the taller one.
 std::string CheckBar(const ScriptLine& l, bool*) {
     if (l.args.size() < 2) return "graphbar <date> 0|1";
-    uint32_t date = 0;
-    if (!Day(l.args[0], &date)) return "bad date";
     AppGlobals& g = App();
-    int d = -1;
-    for (int i = 0; i < g.graphBarCount && i < kGraphDays; ++i)
-        if (DietMidnight(g.dayDates[i]) == date) d = i;
+    int d = GraphDay(l.args[0]);
     if (d < 0) return "the week graph does not show " + l.args[0];
+    if (l.args[1] == "taller") {
+        int other = l.args.size() > 2 ? GraphDay(l.args[2]) : -1;
+        if (other < 0) return "graphbar <date> taller <date in the graph>";
+        if (g.barRects[d].h > g.barRects[other].h) return "";
+        return "the bar of " + l.args[0] + " (" + std::to_string(g.barRects[d].h) + " px) is not taller than that of " +
+               l.args[2] + " (" + std::to_string(g.barRects[other].h) + " px)";
+    }
     const Rect& bar = g.barRects[d];
     bool drawn = bar.w > 2 && bar.h > 2;
     if (drawn) {
