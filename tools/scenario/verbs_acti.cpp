@@ -115,10 +115,10 @@ std::string SeedDamaged(const ScriptLine& l, bool*) {
     return DietDbWrite(db.get(), at, bytes, 6) == 0 ? "" : "cannot write the record";
 }
 
-// pref weight lbs|kg, pref bodyweight <n>, pref tips <flags>, pref quick <slot 0-11> <id|0>
+// actipref weight lbs|kg, actipref bodyweight <n>, actipref tips <flags>, actipref quick <slot 0-11> <id|0>
 std::string SeedPref(const ScriptLine& l, bool*) {
     const auto& a = l.args;
-    if (a.size() < 2) return "pref <name> <value>";
+    if (a.size() < 2) return "actipref <name> <value>";
     SavedPrefs& p = App().prefs;
     PrefsLoad(p, kPrefsVersion);
     if (a[0] == "weight") {
@@ -129,7 +129,7 @@ std::string SeedPref(const ScriptLine& l, bool*) {
     } else if (a[0] == "tips") {
         p.tipFlags = uint32_t(std::strtoul(a[1].c_str(), nullptr, 0));
     } else if (a[0] == "quick") {
-        if (a.size() < 3) return "pref quick <slot> <id|0>";
+        if (a.size() < 3) return "actipref quick <slot> <id|0>";
         int slot = std::atoi(a[1].c_str());
         if (slot < 0 || slot >= 12) return "slot 0-11";
         p.actiQuickList[slot] = a[2] == "0" ? 0 : IdOf(a[2]);
@@ -216,9 +216,9 @@ std::string CheckBodyWeight(const ScriptLine& l, bool*) {
     return Same(got, want) ? "" : "body weight is " + Text(got) + ", expected " + l.args[0];
 }
 
-// taprow <tag> <row>: taps the row (counted from the top row shown) of a list of the top form.
-std::string TapRow(const ScriptLine& l, bool* posted) {
-    if (l.args.size() < 2) return "taprow <tag> <row>";
+// tapline <tag> <row>: taps the row (counted from the top row shown) of a list of the top form.
+std::string TapLine(const ScriptLine& l, bool* posted) {
+    if (l.args.size() < 2) return "tapline <tag> <row>";
     Form* f = GUI_FormGetForm(0);
     if (!f) return "no form is open";
     Control* c = CTL_Find(f, IdOf(l.args[0]));
@@ -307,13 +307,13 @@ const ScenarioVerbs kActiVerbs{
     {"activity", true, SeedActivity},
     {"actigoal", true, SeedGoal},
     {"actidamaged", true, SeedDamaged},
-    {"pref", true, SeedPref},
+    {"actipref", true, SeedPref},
     {"actientry", false, CheckEntry},
     {"acticount", false, CheckCount},
     {"actigoalis", false, CheckGoal},
     {"quickslot", false, CheckQuick},
     {"bodyweight", false, CheckBodyWeight},
-    {"taprow", false, TapRow},
+    {"tapline", false, TapLine},
     {"tapbutton", false, TapButton},
     {"graphbar", false, CheckBar},
 };
