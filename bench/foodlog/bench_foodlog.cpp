@@ -35,7 +35,17 @@ int Fail(const char* what) {
     return 1;
 }
 
+// Every record write is a journaled, flushed change; the data is built
+// without waiting for the disk (reading it is what is measured).
+int BuildData(uint32_t firstDay);
 int Build(uint32_t firstDay) {
+    HOST_SetFlushEnabled(false);
+    int r = BuildData(firstDay);
+    HOST_SetFlushEnabled(true);
+    return r;
+}
+
+int BuildData(uint32_t firstDay) {
     DietCreateMissingDatabases();
     DietOpenDatabaseSet();
     {
