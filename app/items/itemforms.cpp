@@ -1,5 +1,6 @@
 #include "app/items/itemforms.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "vrax/controls/controls.h"
@@ -10,8 +11,10 @@ void ItemsAlertNotNumber(const char* text) { GUI_AlertArgs(TAG("fENm"), 0, text 
 void ItemsAlertNotSaved(const char* dbName) { GUI_AlertArgs(TAG("iNoW"), 0, dbName ? dbName : ""); }
 
 Tag ItemsCodeOf(const char* text) {
-    if (!text || std::strlen(text) != 4) return 0;
-    return MakeTag(text[0], text[1], text[2], text[3]);
+    if (!text || !*text) return 0;
+    char* end = nullptr;
+    unsigned long v = std::strtoul(text, &end, 10);
+    return (end && *end == 0 && v <= 0xFFFFFFFFul) ? Tag(v) : 0;
 }
 
 void ItemsSetText(Form* form, Tag tag, const char* text) {

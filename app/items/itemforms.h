@@ -7,7 +7,8 @@
 void ItemsAlertNotNumber(const char* text);
 // The named database cannot be written; nothing was stored (alert iNoW).
 void ItemsAlertNotSaved(const char* dbName);
-// The id code written as its four characters ("0042"); 0 for another text.
+// The id code of a picker row: the decimal text of its 32-bit value; 0 for
+// another text.
 Tag ItemsCodeOf(const char* text);
 // Sets a control's first text when it differs.
 void ItemsSetText(Form* form, Tag tag, const char* text);
