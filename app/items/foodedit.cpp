@@ -311,7 +311,9 @@ int16_t FoodEditReadFields(Form* f, FoodPanelState* panel, FoodItem* item) {
         int16_t stat = panel->rowStat[row];
         if (stat < 0 || stat >= kEditedStats) continue;
         const char* text = CTL_GetItemText(CTL_Find(f, RowTag('v', 'a', row)), 0);
-        if (text[0] && !std::strcmp(text, panel->shown[row])) continue;   // left as shown
+        // A value left as shown keeps its number; an unknown one (shown
+        // empty) stays unknown instead of counting as a blank field.
+        if (!std::strcmp(text, panel->shown[row])) continue;
         Decimal d;
         switch (DEC_ReadField(text, &d)) {
         case 0:

@@ -27,7 +27,8 @@ int16_t FoodEditHandler(Tag formTag, Form* form, intptr_t userData, uint32_t* re
 // Reads the controls into the item: 0; -1 when the name, the serving size
 // or a shown statistic is empty; -2 when the serving size or a statistic is
 // not a number (panel->badText holds it). Values whose text is the one the
-// panel showed keep the item's number.
+// panel showed keep the item's number (an unknown value shown empty stays
+// unknown); only a field the user emptied counts as blank.
 int16_t FoodEditReadFields(Form* form, FoodPanelState* panel, FoodItem* item);
 
 // Notes which statistic each panel row shows and the texts shown.
