@@ -219,8 +219,8 @@ bool Store(const FoodItem& item) {
 
 void Ok(Form* f, FoodEdit* e, Tag tag, uint32_t* result) {
     AppGlobals& g = App();
-    if (tag == TAG("OKAY") && ServingChanged(f)) ShowCalc(f, true);
-    if (Visible(f, TAG("calc"))) Recalculate(f, e);
+    // fCm2 has no calc button: a changed quantity is recalculated all the same.
+    if (Visible(f, TAG("calc")) || (tag == TAG("OKAY") && ServingChanged(f))) Recalculate(f, e);
     if (tag == TAG("calc")) return;
     switch (FoodEditReadFields(f, &e->panel, &g.editFood)) {
     case -1: GUI_Alert(TAG("fEBl")); return;

@@ -75,7 +75,13 @@ void FoodComboClear(FoodItem* acc) {
 }
 
 void FoodComboAdd(FoodItem* acc, const FoodItem& part) {
-    for (int i = 0; i < kFoodStats; ++i) Add(&acc->stats[i], part.stats[i]);
+    // A total with an unknown part is unknown: adding -999 as a number would
+    // give a figure that means nothing.
+    for (int i = 0; i < kFoodStats; ++i) {
+        if (DietIsNoValue(acc->stats[i])) continue;
+        if (DietIsNoValue(part.stats[i])) acc->stats[i] = DietNoValue();
+        else Add(&acc->stats[i], part.stats[i]);
+    }
     Decimal grams;
     if (DietIsNoValue(part.servingSize) || FoodUnitRatio(&grams, part.servingUnit, kUnitGram) != 0) return;
     Mul(&grams, part.servingSize);

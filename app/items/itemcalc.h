@@ -32,8 +32,9 @@ Decimal FoodVitaminAFromMcg(const Decimal& mcg);
 
 // A combo's accumulator: serving size 0 g, every statistic 0.
 void FoodComboClear(FoodItem* acc);
-// Adds one ingredient: every statistic (an unknown -999 is added unchanged)
-// and its serving converted to grams (nothing when its unit is not 1..4).
+// Adds one ingredient: every statistic (a statistic unknown in any
+// ingredient stays unknown, -999) and its serving converted to grams
+// (nothing when its unit is not 1..4).
 void FoodComboAdd(FoodItem* acc, const FoodItem& part);
 // The combo's serving size cut to whole grams.
 Decimal FoodComboServing(const FoodItem& acc);

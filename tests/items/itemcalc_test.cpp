@@ -147,14 +147,16 @@ TEST(FoodCombo, SumsPortionsAndCutsTheServing) {
     EXPECT_EQ(Text(FoodComboServing(acc)), "156");
     EXPECT_EQ(Text(acc.stats[0]), "202");
     EXPECT_EQ(Text(acc.stats[2]), "15");
-    // An unknown amount is added unchanged: -999 + 3.
-    EXPECT_EQ(Text(acc.stats[4]), "-996");
+    // A statistic unknown in one ingredient is unknown in the combo.
+    EXPECT_TRUE(DietIsNoValue(acc.stats[4]));
     EXPECT_EQ(acc.servingUnit, kUnitGram);
 
     // A portion in servings adds its statistics but no grams.
     FoodItem s = Food("1", kUnitServing);
     s.stats[0] = Num("10");
+    s.stats[4] = Num("2");
     FoodComboAdd(&acc, s);
+    EXPECT_TRUE(DietIsNoValue(acc.stats[4]));
     EXPECT_EQ(Text(acc.stats[0]), "212");
     EXPECT_EQ(Text(FoodComboServing(acc)), "156");
 }
