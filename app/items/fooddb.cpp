@@ -56,17 +56,6 @@ void EditSelected(Form* f) {
     Refresh(f);
 }
 
-void RunCategories(Form* f) {
-    Form* cat = nullptr;
-    if (GUI_DialogLoad(&cat, TAG("fCat"), TAG("FORM")) != 0 || !cat) return;
-    int16_t position = 0;
-    GUI_DialogRun(cat, FoodCategoryEditHandler, reinterpret_cast<intptr_t>(&position), -1, 0);
-    GUI_FormClose(&cat);
-    FoodCatsLoad();
-    FoodDbCategoryLists(f, 0);
-    Rebuild(f);
-}
-
 void RunCombo(Form* f) {
     Form* combo = nullptr;
     if (GUI_DialogLoad(&combo, TAG("fCom"), TAG("FORM")) != 0 || !combo) return;
@@ -75,17 +64,27 @@ void RunCombo(Form* f) {
     Refresh(f);
 }
 
-// fCat: the eight fields show names from the position on.
+// fCat: the eight fields show names from the position on. The texts they
+// showed are kept: a name longer than a field holds is written back only when
+// the user changed it.
+struct CategoryPage {
+    int16_t position;
+    char shown[8][24];
+};
+
 Tag CategoryField(int k) { return MakeTag('c', 't', '0', char('0' + k)); }
 
-void CategoryShow(Form* f, int16_t position) {
+void CategoryShow(Form* f, CategoryPage* page) {
+    const int16_t position = page->position;
     Control* names = CTL_Find(f, TAG("cate"));
     int16_t count = CTL_GetCount(names);
     for (int k = 0; k < kCategoryFields; ++k) {
         Control* field = CTL_Find(f, CategoryField(k));
         if (!field) continue;
+        page->shown[k][0] = 0;
         if (position + k < count) {
             CTL_SetText(field, 0, CTL_GetItemText(names, int16_t(position + k)));
+            STR_CopyN(page->shown[k], CTL_GetItemText(field, 0), int16_t(sizeof page->shown[k]));
             if (!CTL_IsVisible(field)) CTL_Show(field, true);
             else CTL_Draw(field);
         } else {
@@ -106,16 +105,28 @@ void CategoryShow(Form* f, int16_t position) {
 
 // The fields back into the name list; a field left blank keeps its name, so
 // that no category (and none of its foods) drops out of the lists.
-void CategoryWriteBack(Form* f, int16_t position) {
+void CategoryWriteBack(Form* f, const CategoryPage* page) {
+    const int16_t position = page->position;
     Control* names = CTL_Find(f, TAG("cate"));
     int16_t count = CTL_GetCount(names);
     for (int k = 0; k < kCategoryFields && position + k < count; ++k) {
         const char* text = CTL_GetItemText(CTL_Find(f, CategoryField(k)), 0);
-        if (!text[0]) continue;
+        if (!text[0] || !std::strcmp(text, page->shown[k])) continue;
         char name[24];
         STR_CopyN(name, text, int16_t(sizeof name));
         CTL_SetText(names, int16_t(position + k), name);
     }
+}
+
+void RunCategories(Form* f) {
+    Form* cat = nullptr;
+    if (GUI_DialogLoad(&cat, TAG("fCat"), TAG("FORM")) != 0 || !cat) return;
+    CategoryPage page{};
+    GUI_DialogRun(cat, FoodCategoryEditHandler, reinterpret_cast<intptr_t>(&page), -1, 0);
+    GUI_FormClose(&cat);
+    FoodCatsLoad();
+    FoodDbCategoryLists(f, 0);
+    Rebuild(f);
 }
 
 }  // namespace
@@ -202,30 +213,31 @@ int16_t FoodDbHandler(Tag, Form* f, intptr_t, uint32_t*, int16_t event, EventArg
 }
 
 int16_t FoodCategoryEditHandler(Tag, Form* f, intptr_t userData, uint32_t* result, int16_t event, EventArgs a) {
-    auto* position = reinterpret_cast<int16_t*>(userData);
-    if (!position) return 0;
+    auto* page = reinterpret_cast<CategoryPage*>(userData);
+    if (!page) return 0;
     switch (event) {
     case formevt::open:
         FoodCatsFillLists(f, TAG("cate"), TAG("ctid"), false, false);
-        *position = 0;
-        CategoryShow(f, *position);
+        page->position = 0;
+        CategoryShow(f, page);
         ItemsFocus(f, TAG("ct00"));
         return 0;
     case formevt::select: {
         int16_t count = CTL_GetCount(CTL_Find(f, TAG("cate")));
         switch (Tag(a[0])) {
         case TAG("DOWN"):
-            CategoryWriteBack(f, *position);
-            if (*position + kCategoryFields < count) *position = int16_t(*position + kCategoryFields - 1);
-            CategoryShow(f, *position);
+            CategoryWriteBack(f, page);
+            if (page->position + kCategoryFields < count)
+                page->position = int16_t(page->position + kCategoryFields - 1);
+            CategoryShow(f, page);
             return 1;
         case TAG("UPPP"):
-            CategoryWriteBack(f, *position);
-            *position = int16_t(std::max(0, *position - (kCategoryFields - 1)));
-            CategoryShow(f, *position);
+            CategoryWriteBack(f, page);
+            page->position = int16_t(std::max(0, page->position - (kCategoryFields - 1)));
+            CategoryShow(f, page);
             return 1;
         case TAG("OKAY"):
-            CategoryWriteBack(f, *position);
+            CategoryWriteBack(f, page);
             FoodCatsSaveNames(f);
             *result = TAG("OKAY");
             return 1;
