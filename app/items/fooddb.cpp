@@ -69,7 +69,7 @@ void RunCombo(Form* f) {
 // the user changed it.
 struct CategoryPage {
     int16_t position;
-    char shown[8][24];
+    char shown[8][kCategoryNameSize];
 };
 
 Tag CategoryField(int k) { return MakeTag('c', 't', '0', char('0' + k)); }
@@ -112,7 +112,7 @@ void CategoryWriteBack(Form* f, const CategoryPage* page) {
     for (int k = 0; k < kCategoryFields && position + k < count; ++k) {
         const char* text = CTL_GetItemText(CTL_Find(f, CategoryField(k)), 0);
         if (!text[0] || !std::strcmp(text, page->shown[k])) continue;
-        char name[24];
+        char name[kCategoryNameSize];
         STR_CopyN(name, text, int16_t(sizeof name));
         CTL_SetText(names, int16_t(position + k), name);
     }
