@@ -100,7 +100,6 @@ void CategoryShow(Form* f, CategoryPage* page) {
         if (position + kCategoryFields >= count) CTL_Hide(down);
         else CTL_Show(down, true);
     }
-    GUI_FormDraw(f, false);
 }
 
 // The fields back into the name list; a field left blank keeps its name, so
