@@ -7,6 +7,7 @@
 #include "app/items/itemdelete.h"
 #include "app/items/itemforms.h"
 #include "app/logs/foodadd.h"
+#include "app/logs/itempicker.h"
 #include "app/records/dbfile.h"
 #include "app/records/dbset.h"
 #include "app/records/logs.h"
@@ -119,14 +120,7 @@ Tag SelectedCode(Form* f) {
     return ItemsCodeOf(CTL_GetItemText(ids, row));
 }
 
-void Rebuild(Form* f) {
-    int16_t rows = DietItemListBuild(f, 0, kKindActi, "");
-    if (Control* none = CTL_Find(f, TAG("noAC"))) {
-        if (rows > 0) CTL_Hide(none);
-        else CTL_Show(none, true);
-    }
-    if (Control* list = CTL_Find(f, TAG("lac1"))) CTL_Draw(list);
-}
+void Rebuild(Form* f) { DietItemListBuild(f, 0, kKindActi, nullptr); }
 
 void EditSelected(Form* f) {
     Tag code = SelectedCode(f);
@@ -232,6 +226,7 @@ void ActiNewOpen() {
 int16_t ActiDbHandler(Tag, Form* f, intptr_t, uint32_t*, int16_t event, EventArgs a) {
     switch (event) {
     case formevt::open: Rebuild(f); return 0;
+    case formevt::drawn: DietItemListDrawEmpty(f, kKindActi); return 0;
     case formevt::select: return Command(f, Tag(a[0]));
     case formevt::menu: return Command(f, Tag(a[0]));
     default: return 0;

@@ -11,6 +11,7 @@
 #include "app/items/itemdelete.h"
 #include "app/items/itemforms.h"
 #include "app/logs/foodadd.h"
+#include "app/logs/itempicker.h"
 #include "app/records/dbfile.h"
 #include "app/records/dbset.h"
 #include "vrax/controls/controls.h"
@@ -54,13 +55,9 @@ void RebuildKeepingTicked(Form* f) {
             if (Control* c = CTL_Find(f, kRowLists[k])) CTL_SetText(c, int16_t(i), kept[i].values[k].c_str());
     }
     for (int16_t i = 0; i < CTL_GetCount(list); ++i) CTL_SetItemCheck(list, i, i < int16_t(kept.size()) ? 1 : 0);
-    int16_t rows = DietItemListBuild(f, int16_t(kept.size()), kKindFood, nullptr);
+    DietItemListBuild(f, int16_t(kept.size()), kKindFood, nullptr);
     for (int16_t i = 0; i < int16_t(kept.size()) && i < CTL_GetCount(list); ++i) CTL_SetItemCheck(list, i, 1);
-    if (Control* none = CTL_Find(f, TAG("noin"))) {
-        if (rows > 0) CTL_Hide(none);
-        else CTL_Show(none, true);
-    }
-    CTL_Draw(list);
+    if (!kept.empty() && CTL_IsVisible(list)) CTL_Draw(list);
 }
 
 void RemoveCode(Tag code) {
@@ -119,6 +116,7 @@ int16_t FoodComboHandler(Tag, Form* f, intptr_t, uint32_t* result, int16_t event
         FoodDbCategoryLists(f, TAG("cat2"));
         RebuildKeepingTicked(f);
         return 0;
+    case formevt::drawn: DietItemListDrawEmpty(f, kKindFood); return 0;
     case formevt::select:
         switch (Tag(a[0])) {
         case TAG("cat2"): {

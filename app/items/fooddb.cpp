@@ -7,6 +7,7 @@
 #include "app/items/foodedit.h"
 #include "app/items/itemforms.h"
 #include "app/logs/foodadd.h"
+#include "app/logs/itempicker.h"
 #include "app/records/catlists.h"
 #include "app/records/dbfile.h"
 #include "app/records/dbset.h"
@@ -22,10 +23,7 @@ constexpr uint32_t kTipBitFoodDb = 0x0020;
 constexpr uint16_t kUnfiled = uint16_t(('U' << 8) | 'N');
 constexpr int16_t kCategoryFields = 8;
 
-void Rebuild(Form* f) {
-    DietItemListBuild(f, 0, kKindFood, nullptr);
-    if (Control* list = CTL_Find(f, TAG("lac1"))) CTL_Draw(list);
-}
+void Rebuild(Form* f) { DietItemListBuild(f, 0, kKindFood, nullptr); }
 
 // After an edit: the counts change, so the lists are refilled.
 void Refresh(Form* f) {
@@ -186,6 +184,7 @@ int16_t FoodDbHandler(Tag, Form* f, intptr_t, uint32_t*, int16_t event, EventArg
         FoodDbCategoryLists(f, 0);
         Rebuild(f);
         return 0;
+    case formevt::drawn: DietItemListDrawEmpty(f, kKindFood); return 0;
     case formevt::select:
         switch (Tag(a[0])) {
         case TAG("catl"): {
