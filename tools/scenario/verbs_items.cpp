@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "app/records/dbfile.h"
 #include "app/records/dbset.h"
@@ -185,7 +187,20 @@ std::string ActiLogCount(const ScriptLine& l, bool*) {
     return n == std::atoi(l.args[0].c_str()) ? "" : "the exercise log holds " + std::to_string(n) + " entries";
 }
 
+// itemdbblock <food|acti>: the user item database becomes a folder of the same
+// name, so that it can no longer be opened (as a file that cannot be written).
+std::string ItemDbBlock(const ScriptLine& l, bool*) {
+    if (l.args.empty()) return "itemdbblock <food|acti>";
+    const char* name = l.args[0] == "food" ? kFoodUserDbName : kActiUserDbName;
+    std::filesystem::path path = std::filesystem::path(ScenarioDataFolder()) / "Documents" / "Brisquel" / name;
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+    std::filesystem::create_directory(path, ec);
+    return ec ? "cannot replace " + path.string() : "";
+}
+
 const ScenarioVerbs kItemVerbs{
+    {"itemdbblock", false, ItemDbBlock},
     {"itemfood", true, ItemFood},
     {"itemacti", true, ItemActi},
     {"itemcount", false, ItemCount},
