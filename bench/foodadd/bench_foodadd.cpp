@@ -3,8 +3,7 @@
 // listing that category and searching for "apple" over all foods, both as
 // rows gathered in memory and as the whole fill of the picker form, beside
 // the scratch-database method (one 93-byte record inserted and flushed per
-// item, then the engine's sort), measured once. Then opens the food log on
-// the last day of a log of 32,000 entries (3,200 days of ten).
+// item, then the engine's sort), measured once.
 //   bench_foodadd [folder]   (default: a fresh folder under /tmp)
 #include <algorithm>
 #include <chrono>
@@ -20,20 +19,17 @@
 #include "app/core/globals.h"
 #include "app/core/start.h"
 #include "app/logs/foodadd.h"
-#include "app/logs/foodlog.h"
 #include "app/logs/itempicker.h"
 #include "app/records/dbfile.h"
 #include "app/records/dbset.h"
 #include "app/records/decimal_use.h"
 #include "app/records/items.h"
-#include "host/headless/headless.h"
 #include "host/host.h"
 #include "vrax/controls/controls.h"
 #include "vrax/dialogs/dialogs.h"
 #include "vrax/files/fileio.h"
 #include "vrax/forms/runtime.h"
 #include "vrax/pdb/pdb.h"
-#include "vrax/support/dates.h"
 #include "vrax/support/strings.h"
 
 namespace {
@@ -233,74 +229,6 @@ bool Run() {
     return true;
 }
 
-// ---- opening the food log on a late day of a full log ----
-
-constexpr int kLogDays = 3200;
-constexpr int kEntriesPerDay = 10;
-
-// The food log's first wait for input ends its opening; Escape then closes it.
-struct LogOpening {
-    Clock::time_point start;
-    double cpuStart;
-    double wallMs, cpuMs;
-    bool waiting;
-};
-LogOpening g_opening{};
-
-void FirstIdle(uint32_t) {
-    if (!g_opening.waiting) return;
-    g_opening.wallMs = MsSince(g_opening.start);
-    g_opening.cpuMs = CpuMs() - g_opening.cpuStart;
-    g_opening.waiting = false;
-    for (HostEventKind kind : {HostEventKind::KeyDown, HostEventKind::KeyUp}) {
-        HostEvent e;
-        e.kind = kind;
-        e.key = 0x1B;
-        HOST_PostEvent(e);
-    }
-}
-
-bool RunFoodLog() {
-    const uint32_t firstDay = TIM_DateToSeconds(1, 2, 2017, 0, 0, 0);
-    {
-        FIO_Delete(kDietVolume, kDietFolder, kFoodHistoryDbName);
-        DietDb log(kFoodHistoryDbName, kDietModeReadWrite);
-        if (!log || DietStampLogHeader(log.get()) != 0) return Fail("creating the food log");
-        const int total = kLogDays * kEntriesPerDay;
-        if (DietDbInsert(log.get(), 0, kFoodEntrySize, int16_t(total)) != 0) return Fail("inserting log records");
-        std::mt19937 rng(kSeed);
-        for (int i = 0; i < total; ++i) {
-            FoodEntry e;
-            DietInitRecord(&e);
-            e.date = firstDay + uint32_t(i / kEntriesPerDay) * kSecondsPerDay;
-            e.meal = int16_t((i % kEntriesPerDay) * 4 / kEntriesPerDay);
-            e.foodId = DietIdFromNumber(int(1 + rng() % kFoods));
-            e.quantity = DietDecimal(1 + rng() % 3);
-            if (FoodEntryWrite(log.get(), int16_t(i), &e) != 0) return Fail("writing a log entry");
-        }
-    }
-    AppGlobals& g = App();
-    g.prefs.tipFlags = 0xFFFFFFFF;
-    g.logDate = firstDay + uint32_t(kLogDays - 1) * kSecondsPerDay;
-    HOST_HeadlessSetIdleHook(FirstIdle);
-    std::vector<double> wall, cpu;
-    for (int r = 0; r < 9; ++r) {
-        g_opening = LogOpening{Clock::now(), CpuMs(), 0, 0, true};
-        FoodLogOpen();
-        if (g_opening.waiting) break;
-        wall.push_back(g_opening.wallMs);
-        cpu.push_back(g_opening.cpuMs);
-    }
-    HOST_HeadlessSetIdleHook(nullptr);
-    if (wall.empty()) return Fail("opening the food log");
-    std::sort(wall.begin(), wall.end());
-    std::sort(cpu.begin(), cpu.end());
-    std::printf("Food log, %d entries (%d days of %d): opening the last day %6.1f / %6.1f ms (median of %zu)\n",
-                kLogDays * kEntriesPerDay, kLogDays, kEntriesPerDay, wall[wall.size() / 2], cpu[cpu.size() / 2],
-                wall.size());
-    return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -315,7 +243,7 @@ int main(int argc, char** argv) {
     }
     HOST_SetUserFolders(folder.c_str(), folder.c_str());
     if (AppStart() != 0) return 1;
-    bool ok = Run() && RunFoodLog();
+    bool ok = Run();
     AppStop();
     if (temporary) {
         std::error_code ec;
