@@ -7,6 +7,7 @@
 
 #include "app/core/datepick.h"
 #include "app/core/globals.h"
+#include "app/items/fooddb.h"
 #include "app/logs/calcgoal.h"
 #include "app/logs/foodadd.h"
 #include "app/logs/foodlog_internal.h"
@@ -16,6 +17,7 @@
 #include "app/records/dbset.h"
 #include "vrax/controls/controls.h"
 #include "vrax/dialogs/dialogs.h"
+#include "vrax/forms/layout.h"
 #include "vrax/forms/runtime.h"
 #include "vrax/graphics/graphics.h"
 #include "vrax/support/strings.h"
@@ -218,9 +220,9 @@ int16_t Command(Form* f, Tag tag, EventArgs a, uint32_t* result) {
         return 1;
     }
     case TAG("edtd"):
-        // The food item editor comes with the item database screens; until
-        // then the command only saves the goals.
         if (!FoodLogSaveGoals(f)) return 1;
+        FoodDbOpen();
+        FoodLogClearSelection(st);
         Redraw(f, true);
         return 1;
     case TAG("quik"):
@@ -240,6 +242,8 @@ int16_t Command(Form* f, Tag tag, EventArgs a, uint32_t* result) {
         st->tapPending = true;
         st->tapX = x;
         st->tapY = y;
+        // The tapped list takes the keys (up, down, select) from here on.
+        if (f->focus != TAG("food")) CTL_SetFocus(f, 0, TAG("food"));
         FoodLogDrawList(f, st, g.logDate);
         return 1;
     }
@@ -290,11 +294,10 @@ void Drawn(Form* f) {
 
 }  // namespace
 
-void FoodLogShowTotals(Form* f, uint32_t date, int16_t first) {
+void FoodLogDayTotals(uint32_t date, int16_t first, Decimal totals[4]) {
     AppGlobals& g = App();
-    Decimal totals[4];
     bool valued[4] = {false, false, false, false};
-    for (Decimal& t : totals) t = DietDecimal(0);
+    for (int k = 0; k < 4; ++k) totals[k] = DietDecimal(0);
     int16_t entries = 0;
     if (DietDb log{kFoodHistoryDbName, kDietModeReadWrite}) {
         if (first == kNoIndex) first = FoodLogFirstEntry(log.get(), date);
@@ -304,7 +307,6 @@ void FoodLogShowTotals(Form* f, uint32_t date, int16_t first) {
             FoodEntry e{};
             if (FoodEntryRead(log.get(), i, &e) != 0) continue;
             if (e.date != date) break;
-            ++entries;
             // The item's own values (one serving) tell which statistics it
             // lacks: those add nothing rather than -999 times the servings.
             FoodEntry perServing = e;
@@ -312,6 +314,7 @@ void FoodLogShowTotals(Form* f, uint32_t date, int16_t first) {
             perServing.unit = kUnitServing;
             Decimal raw[4], amounts[4];
             if (FoodEntryNutrients(&perServing, stats, 4, raw, log.get(), i) != 0) continue;
+            ++entries;
             e.itemIndex = perServing.itemIndex;
             e.dbIndex = perServing.dbIndex;
             if (FoodEntryNutrients(&e, stats, 4, amounts, nullptr, i) != 0) continue;
@@ -322,7 +325,8 @@ void FoodLogShowTotals(Form* f, uint32_t date, int16_t first) {
             }
         }
     }
-    // A day whose foods all lack a statistic shows that total empty.
+    // A day whose foods all lack a statistic shows that total empty; foods
+    // that are gone add nothing and count for nothing.
     for (int k = 0; k < 4; ++k)
         if (entries > 0 && !valued[k]) totals[k] = DietNoValue();
     if (g.prefs.calorieAdjust != 0 && !DietIsNoValue(totals[0])) {
@@ -331,6 +335,11 @@ void FoodLogShowTotals(Form* f, uint32_t date, int16_t first) {
         ActiSumStat(&burned, day, day, 0, 1);
         if (!DietIsNoValue(burned)) DEC_Op(&totals[0], DEC_OP("-="), &burned);
     }
+}
+
+void FoodLogShowTotals(Form* f, uint32_t date, int16_t first) {
+    Decimal totals[4];
+    FoodLogDayTotals(date, first, totals);
     if (!f) return;
     for (int k = 0; k < 4; ++k) {
         char text[24];
@@ -355,7 +364,8 @@ bool SaveGoals(Form* f, bool ask) {
         // Keep the screen on the field until it holds a number or nothing.
         char shown[16];
         STR_CopyN(shown, text, int16_t(sizeof shown));
-        GUI_AlertArgs(TAG("fNum"), 0, kGoalFields[i].caption, shown);
+        const StrArg args[] = {kGoalFields[i].caption, shown};
+        FoodLogAlert(TAG("fNum"), args);
         CTL_SetFocus(f, 0, kGoalFields[i].tag);
         CTL_SetFocus(f, 1, kGoalFields[i].tag);
         return false;
@@ -370,6 +380,19 @@ bool SaveGoals(Form* f, bool ask) {
 bool FoodLogSaveGoals(Form* f) { return SaveGoals(f, true); }
 
 void FoodLogRefresh(Form* f) { Redraw(f, true); }
+
+int32_t FoodLogAlert(Tag alert, std::span<const StrArg> args) {
+    Form* f = nullptr;
+    if (GUI_DialogLoad(&f, alert, TAG("ALRT")) != 0 || !f) return -1;
+    GUI_AlertFormatMessages(f, args);
+    // Fitted again for the names filled in, which may need more lines.
+    GUI_FormFit(f);
+    if (f->cancelButton != FORM_None) f->outsideEvent = f->cancelButton;
+    if (f->defaultButton != FORM_None) f->focus = f->defaultButton;
+    uint32_t result = GUI_DialogRun(f, nullptr, 0, -1, 1);
+    GUI_FormClose(&f);
+    return result < 256 ? int32_t(result) - 1 : int32_t(result);
+}
 
 void FoodLogAdd(Form* f, FoodLogState* st, int16_t meal) {
     FoodAddOpen(meal);

@@ -3,10 +3,12 @@
 // quick-list commands (foodlog_copy.cpp).
 #pragma once
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "app/logs/foodlog.h"
 #include "vrax/forms/form.h"
+#include "vrax/support/strings.h"
 
 constexpr int16_t kRowHeader = -1;   // what a row is: a meal header,
 constexpr int16_t kRowNoEntries = -2;  // the "No Entries" row of an empty meal, or a record index
@@ -39,6 +41,9 @@ FoodLogState* FoodLogGetState();
 // Draws the meal groups and their rows into the list area, fills ids1/recn
 // and resolves a pending tap.
 void FoodLogDrawList(Form* form, FoodLogState* state, uint32_t date);
+// The text of row `index` of the last drawing (at least 81 bytes): "Lunch
+// (2)" for a header, "No Entries", or the entry's row text.
+void FoodLogRowText(FileRec* foodLog, const FoodLogState* state, int16_t index, char* out);
 // Acts on the selected row as the select key does.
 void FoodLogSelectRow(Form* form, FoodLogState* state);
 // Up (-1) or down (1) on the list; true when the key was used.
@@ -66,6 +71,10 @@ void FoodLogCopyDialog();
 void FoodLogDeleteDays(int32_t choice);
 // The quick list button: shows the rows and acts on the chosen one.
 void FoodLogQuickList(Form* form, FoodLogState* state);
+
+// An alert whose message is formatted with the arguments and laid out for
+// the text it then holds; the button position, or -1.
+int32_t FoodLogAlert(Tag alert, std::span<const StrArg> args);
 
 // The first entry of the day in the food log, or -999.
 int16_t FoodLogFirstEntry(FileRec* foodLog, uint32_t date);

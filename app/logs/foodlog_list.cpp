@@ -222,8 +222,6 @@ void FoodLogDrawList(Form* f, FoodLogState* st, uint32_t date) {
     GFX_FrameRect(s, &ds, a.x, a.y, a.w, a.h, int32_t(kListText));
     int16_t aw = ArrowWidth();
     int16_t textRight = int16_t(a.x + a.w - aw - 4);
-    char noEntries[40];
-    AppString(TAG("noEn"), "No Entries", noEntries, sizeof noEntries);
     int16_t shown = 0;
     for (int16_t r = st->firstRow; r < total && shown < geo.rows; ++r, ++shown) {
         const FoodLogRow& row = st->rows[size_t(r)];
@@ -234,20 +232,12 @@ void FoodLogDrawList(Form* f, FoodLogState* st, uint32_t date) {
         if (row.what == kRowHeader) {
             DrawExpander(s, &ds, int16_t(a.x + 4), int16_t(y + (geo.rowH - 9) / 2), st->expanded[row.meal] != 0,
                          fore, back);
-            char text[64];
-            int16_t n = 0;
-            if (log) n = FoodMealCount(log.get(), row.meal, date, g.logFirst);
-            STR_Format(text, "%s (%hd)", g.mealNames[row.meal], n);
+            char text[96];
+            FoodLogRowText(log.get(), st, r, text);
             DrawText(s, &ds, kHeaderFont, text, int16_t(a.x + 18), int16_t(y + 1), int16_t(textRight - a.x - 18), fore);
         } else {
             char text[96];
-            if (row.what == kRowNoEntries) {
-                STR_Format(text, "%s", noEntries);
-            } else {
-                FoodEntry e{};
-                if (log && FoodEntryRead(log.get(), row.what, &e) == 0) FoodEntryRowText(e, text);
-                else STR_Format(text, "%s", "ERROR");
-            }
+            FoodLogRowText(log.get(), st, r, text);
             int16_t ey = int16_t(y + (geo.rowH - FNT_LineHeight(kEntryFont)) / 2);
             DrawText(s, &ds, kEntryFont, text, int16_t(a.x + 22), ey, int16_t(textRight - a.x - 22), fore);
         }
@@ -264,6 +254,22 @@ void FoodLogDrawList(Form* f, FoodLogState* st, uint32_t date) {
     if (st->tapped && focusAfter && st->selRow >= 0) {
         if (st->selWhat >= 0) CTL_SetFocus(f, 0, TAG("info"));
         else if (st->selWhat == kRowNoEntries) CTL_SetFocus(f, 0, TAG("addd"));
+    }
+}
+
+void FoodLogRowText(FileRec* log, const FoodLogState* st, int16_t index, char* out) {
+    out[0] = 0;
+    if (!st || index < 0 || index >= int16_t(st->rows.size())) return;
+    const FoodLogRow& row = st->rows[size_t(index)];
+    if (row.what == kRowHeader) {
+        int16_t n = log ? FoodMealCount(log, row.meal, st->listDate, App().logFirst) : int16_t(0);
+        STR_Printf(out, 80, "%s (%hd)", App().mealNames[row.meal], n);
+    } else if (row.what == kRowNoEntries) {
+        AppString(TAG("noEn"), "No Entries", out, 81);
+    } else {
+        FoodEntry e{};
+        if (log && FoodEntryRead(log, row.what, &e) == 0) FoodEntryRowText(e, out);
+        else STR_Printf(out, 80, "%s", "ERROR");
     }
 }
 

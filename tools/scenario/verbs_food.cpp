@@ -4,16 +4,21 @@
 // runs.
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "app/core/globals.h"
 #include "app/core/prefs.h"
+#include "app/logs/foodlog_internal.h"
+#include "app/main/mainscreen.h"
 #include "app/records/calc.h"
 #include "app/records/dbfile.h"
 #include "app/records/dbset.h"
 #include "app/records/decimal_use.h"
 #include "app/records/items.h"
 #include "app/records/logs.h"
+#include "host/host.h"
+#include "host/host_display.h"
 #include "tools/scenario/verbs.h"
 #include "vrax/support/dates.h"
 
@@ -143,6 +148,16 @@ std::string QuickFoods(const ScriptLine& l, bool*) {
     return "";
 }
 
+// foodlogblocked: a folder stands where the food log should be, so that it
+// cannot be opened.
+std::string FoodLogBlocked(const ScriptLine&, bool*) {
+    std::filesystem::path log = std::filesystem::path(ScenarioDataFolder()) / "Documents" / "Brisquel" / kFoodHistoryDbName;
+    std::error_code ec;
+    std::filesystem::remove(log, ec);
+    std::filesystem::create_directories(log / "blocked", ec);
+    return ec ? "cannot block the food log" : "";
+}
+
 // foodlogcount <n>: the food log holds n entries.
 std::string FoodLogCount(const ScriptLine& l, bool*) {
     if (l.args.empty()) return "foodlogcount <n>";
@@ -197,13 +212,74 @@ std::string QuickCheck(const ScriptLine& l, bool*) {
     return have == want ? "" : "the quick list holds \"" + have + "\"";
 }
 
+// foodrow <i> "text": visible row i of the food log's list reads the text.
+std::string FoodRow(const ScriptLine& l, bool*) {
+    if (l.args.size() < 2) return "foodrow <row> <text>";
+    FoodLogState* st = FoodLogGetState();
+    if (!st) return "no food log list";
+    int row = std::atoi(l.args[0].c_str());
+    if (row < 0 || row >= st->visibleRows) return "the list shows " + std::to_string(st->visibleRows) + " rows";
+    char text[96] = "";
+    DietDb db(kFoodHistoryDbName, kDietModeRead);
+    FoodLogRowText(db.get(), st, int16_t(st->firstRow + row), text);
+    return l.args[1] == text ? "" : "row " + l.args[0] + " reads \"" + std::string(text) + "\"";
+}
+
+// foodselected <i>: visible row i of the list is selected (-1: none).
+std::string FoodSelected(const ScriptLine& l, bool*) {
+    if (l.args.empty()) return "foodselected <row>";
+    FoodLogState* st = FoodLogGetState();
+    if (!st) return "no food log list";
+    int have = st->selRow < 0 ? -1 : st->selRow - st->firstRow;
+    return have == std::atoi(l.args[0].c_str()) ? "" : "the selected row is " + std::to_string(have);
+}
+
+// tapgraphday <i>: taps day column i of the main screen's week graph.
+std::string TapGraphDay(const ScriptLine& l, bool* posted) {
+    if (l.args.empty()) return "tapgraphday <day>";
+    int i = std::atoi(l.args[0].c_str());
+    if (i < 0 || i >= kGraphDays || App().dayRects[i].w <= 0) return "no such day column";
+    const Rect& r = App().dayRects[i];
+    for (HostEventKind kind : {HostEventKind::MouseDown, HostEventKind::MouseUp}) {
+        HostEvent e;
+        e.kind = kind;
+        e.x = r.x + r.w / 2;
+        e.y = r.y + r.h / 2;
+        e.button = 1;
+        HOST_PostEvent(e);
+    }
+    *posted = true;
+    return "";
+}
+
+// graphvalue <date> <n>: the week graph's gathering (all meals, calories)
+// gives the day the value n, rounded.
+std::string GraphValue(const ScriptLine& l, bool*) {
+    uint32_t date = 0;
+    if (l.args.size() < 2 || !Day(l.args[0], &date)) return "graphvalue <date> <n>";
+    DietDb db(kFoodHistoryDbName, kDietModeRead);
+    if (!db) return "cannot open the food log";
+    int16_t insert = 0;
+    int16_t first = DietFindRange(db.get(), date, 0xFFFFFFFFu, &insert, false);
+    WeekGraphData data{};
+    int16_t days = AppGatherFood(db.get(), first >= 0 ? first : insert, date, date, 4, 0, &data);
+    if (days < 1) return "no graph day";
+    int32_t have = DEC_ToLongRounded(&data.values[0]);
+    return have == std::atol(l.args[1].c_str()) ? "" : "the graph's value is " + std::to_string(have);
+}
+
 const ScenarioVerbs kFoodVerbs{
+    {"graphvalue", false, GraphValue},
+    {"foodrow", false, FoodRow},
+    {"foodselected", false, FoodSelected},
+    {"tapgraphday", false, TapGraphDay},
     {"foodstat", true, FoodStat},
     {"foodentry", true, FoodEntryVerb},
     {"foodbulk", true, FoodBulk},
     {"foodgoal", true, FoodGoalVerb},
     {"calorieadjust", true, CalorieAdjust},
     {"quickfood", true, QuickFoods},
+    {"foodlogblocked", true, FoodLogBlocked},
     {"foodlogcount", false, FoodLogCount},
     {"foodday", false, FoodDay},
     {"goalcheck", false, GoalCheck},

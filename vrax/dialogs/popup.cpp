@@ -284,10 +284,8 @@ int32_t RunAlert(uint32_t id, const std::span<const StrArg>* args) {
     Form* f = nullptr;
     if (GUI_DialogLoad(&f, id, TAG("ALRT")) != 0 || !f) return -1;
     if (args) {
-        // The message was laid out with its format codes; its own text may
-        // need more lines, so the alert is laid out again around it.
         GUI_AlertFormatMessages(f, *args);
-        GUI_FormRelayout(f, f->spacing, 0, 0);
+        // Fitted again for the texts filled in, which may need more lines.
         GUI_FormFit(f);
     }
     // A tap outside the alert ends it like Escape.
