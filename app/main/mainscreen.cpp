@@ -9,6 +9,8 @@
 #include "app/core/datepick.h"
 #include "app/core/globals.h"
 #include "app/core/start.h"
+#include "app/items/actidb.h"
+#include "app/items/fooddb.h"
 #include "app/logs/actilog.h"
 #include "app/logs/foodlog.h"
 #include "app/logs/measlog.h"
@@ -461,6 +463,8 @@ int16_t Menu(Form* f, Tag item) {
     switch (item) {
     case TAG("Prfs"): return AppRunPreferences(f) ? 1 : 0;
     case TAG("fGol"): CalorieAdjust(); return 1;
+    case TAG("fEdi"): FoodDbOpen(); return 0;
+    case TAG("aEdi"): ActiDbOpen(); return 0;
     case TAG("aGol"):
         ActiTotalGoalsOpen();
         AppRefreshMain(f, false);
