@@ -392,6 +392,11 @@ void MeasLogDrawRows(FileRec* log, MeasEntry* entry, int16_t index, MeasPage* pa
         ValueText(s->goal.values[i], goal, int16_t(sizeof goal));
         Control* edit = Row(f, "va", k);
         Control* show = Row(f, "gl", k);
+        // The values of an entry that could not be read cannot be typed over.
+        if (edit) {
+            if (!s->goalMode && !s->entryValid) edit->flags |= ctlflag::readOnly;
+            else edit->flags &= ~ctlflag::readOnly;
+        }
         SetText(edit, s->goalMode ? goal : value);
         SetText(show, s->goalMode ? value : goal);
         Control* unit = Row(f, "un", k);
@@ -432,6 +437,8 @@ int16_t MeasLogSave(FileRec* log, Form* f, MeasEntry* entry, int16_t index) {
     MeasLogState* s = State();
     if (!s || !f || !entry) return -1;
     AppGlobals& g = App();
+    // A day whose entry could not be read shows "ERR" and is not overwritten.
+    if (!s->goalMode && !s->entryValid) return 0;
     // Every shown field is read before anything is stored.
     Decimal values[kRows];
     int16_t stats[kRows];
@@ -461,8 +468,6 @@ int16_t MeasLogSave(FileRec* log, Form* f, MeasEntry* entry, int16_t index) {
         s->goal = goal;
         return 0;
     }
-    // A day whose entry could not be read is not overwritten.
-    if (!s->entryValid) return 0;
     if (index == kNoIndex) {
         // Deleted or never stored: an entry is made only for a value.
         if (!anyValue || !log) return 0;
