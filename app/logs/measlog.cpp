@@ -450,7 +450,7 @@ int16_t MeasLogSave(FileRec* log, Form* f, MeasEntry* entry, int16_t index) {
         Control* field = Row(f, "va", k);
         if (i > lastStat || !Shown(field)) continue;
         Decimal d = DietNoValue();
-        if (DEC_ReadField(CTL_GetItemText(field, 0), &d) == -1) {
+        if (DietReadField(CTL_GetItemText(field, 0), &d) == -1) {
             GUI_AlertArgs(TAG("mNum"), 0, g.prefs.measNames[i][0] ? g.prefs.measNames[i] : "value");
             CTL_SetFocus(f, 0, field->tag);
             CTL_SetFocus(f, 1, field->tag);
