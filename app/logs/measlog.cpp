@@ -228,7 +228,8 @@ void DeleteEntries(Form* f, MeasLogState* s) {
 int16_t FocusMoved(Form* f, MeasLogState* s, Tag from, Tag to) {
     int16_t stat = StatOfField(s, from);
     if (stat < 0) return 0;
-    bool toValueField = StatOfField(s, to) >= 0 && Shown(CTL_Find(f, to));
+    // The BMI button beside its field counts as part of the value column.
+    bool toValueField = (StatOfField(s, to) >= 0 || to == TAG("calc")) && Shown(CTL_Find(f, to));
     int16_t target = -1;
     if (from == TAG("va00")) {
         if (to == TAG("va01") || !Shown(CTL_Find(f, TAG("UPPP")))) return 0;
