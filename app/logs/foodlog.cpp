@@ -7,6 +7,7 @@
 
 #include "app/core/datepick.h"
 #include "app/core/globals.h"
+#include "app/items/fooddb.h"
 #include "app/logs/calcgoal.h"
 #include "app/logs/foodadd.h"
 #include "app/logs/foodlog_internal.h"
@@ -195,7 +196,7 @@ int16_t Command(Form* f, Tag tag, EventArgs a, uint32_t* result) {
         return 1;
     }
     case TAG("info"):
-        FoodLogEditSelected(f, st);
+        FoodLogEditSelected(f);
         return 1;
     case TAG("remm"):
         if (!FoodLogSaveGoals(f)) return 1;
@@ -219,9 +220,9 @@ int16_t Command(Form* f, Tag tag, EventArgs a, uint32_t* result) {
         return 1;
     }
     case TAG("edtd"):
-        // The food item editor comes with the item database screens; until
-        // then the command only saves the goals.
         if (!FoodLogSaveGoals(f)) return 1;
+        FoodDbOpen();
+        FoodLogClearSelection(st);
         Redraw(f, true);
         return 1;
     case TAG("quik"):
@@ -293,11 +294,10 @@ void Drawn(Form* f) {
 
 }  // namespace
 
-void FoodLogShowTotals(Form* f, uint32_t date, int16_t first) {
+void FoodLogDayTotals(uint32_t date, int16_t first, Decimal totals[4]) {
     AppGlobals& g = App();
-    Decimal totals[4];
     bool valued[4] = {false, false, false, false};
-    for (Decimal& t : totals) t = DietDecimal(0);
+    for (int k = 0; k < 4; ++k) totals[k] = DietDecimal(0);
     int16_t entries = 0;
     if (DietDb log{kFoodHistoryDbName, kDietModeReadWrite}) {
         if (first == kNoIndex) first = FoodLogFirstEntry(log.get(), date);
@@ -307,7 +307,6 @@ void FoodLogShowTotals(Form* f, uint32_t date, int16_t first) {
             FoodEntry e{};
             if (FoodEntryRead(log.get(), i, &e) != 0) continue;
             if (e.date != date) break;
-            ++entries;
             // The item's own values (one serving) tell which statistics it
             // lacks: those add nothing rather than -999 times the servings.
             FoodEntry perServing = e;
@@ -315,6 +314,7 @@ void FoodLogShowTotals(Form* f, uint32_t date, int16_t first) {
             perServing.unit = kUnitServing;
             Decimal raw[4], amounts[4];
             if (FoodEntryNutrients(&perServing, stats, 4, raw, log.get(), i) != 0) continue;
+            ++entries;
             e.itemIndex = perServing.itemIndex;
             e.dbIndex = perServing.dbIndex;
             if (FoodEntryNutrients(&e, stats, 4, amounts, nullptr, i) != 0) continue;
@@ -325,7 +325,8 @@ void FoodLogShowTotals(Form* f, uint32_t date, int16_t first) {
             }
         }
     }
-    // A day whose foods all lack a statistic shows that total empty.
+    // A day whose foods all lack a statistic shows that total empty; foods
+    // that are gone add nothing and count for nothing.
     for (int k = 0; k < 4; ++k)
         if (entries > 0 && !valued[k]) totals[k] = DietNoValue();
     if (g.prefs.calorieAdjust != 0 && !DietIsNoValue(totals[0])) {
@@ -334,6 +335,11 @@ void FoodLogShowTotals(Form* f, uint32_t date, int16_t first) {
         ActiSumStat(&burned, day, day, 0, 1);
         if (!DietIsNoValue(burned)) DEC_Op(&totals[0], DEC_OP("-="), &burned);
     }
+}
+
+void FoodLogShowTotals(Form* f, uint32_t date, int16_t first) {
+    Decimal totals[4];
+    FoodLogDayTotals(date, first, totals);
     if (!f) return;
     for (int k = 0; k < 4; ++k) {
         char text[24];
@@ -373,8 +379,6 @@ bool SaveGoals(Form* f, bool ask) {
 
 bool FoodLogSaveGoals(Form* f) { return SaveGoals(f, true); }
 
-void FoodLogRefresh(Form* f) { Redraw(f, true); }
-
 int32_t FoodLogAlert(Tag alert, std::span<const StrArg> args) {
     Form* f = nullptr;
     if (GUI_DialogLoad(&f, alert, TAG("ALRT")) != 0 || !f) return -1;
@@ -394,7 +398,7 @@ void FoodLogAdd(Form* f, FoodLogState* st, int16_t meal) {
     Redraw(f, true);
 }
 
-void FoodLogEditSelected(Form* f, FoodLogState* st) {
+void FoodLogEditSelected(Form* f) {
     AppGlobals& g = App();
     bool ok = false;
     if (g.logSelected != kNoIndex) {
@@ -407,7 +411,6 @@ void FoodLogEditSelected(Form* f, FoodLogState* st) {
     }
     if (!FoodLogSaveGoals(f)) return;
     FoodQuantityOpen(true, 0, 0);
-    (void)st;
     Redraw(f, true);
 }
 

@@ -22,6 +22,13 @@ void FoodEntryRowText(const FoodEntry& entry, char* out);
 // Number of entries of `meal` on `date` from the first entry index on.
 int16_t FoodMealCount(FileRec* foodLog, int16_t meal, uint32_t date, int16_t first);
 
+// The day's totals of calories, protein, carbohydrates and fat from the
+// first entry index on (-999: found here), with the calorie adjustment of
+// the preferences subtracted from the calories. A statistic that the foods
+// do not give adds nothing; a day with entries but no value of a statistic
+// gets -999 for it.
+void FoodLogDayTotals(uint32_t date, int16_t first, Decimal totals[4]);
+
 // Copies the entries the user ticks from `source` to `destination`; -1 when
 // there is nothing to copy (same day, or no entries on the source day).
 int16_t FoodCopyEntries(uint32_t destination, uint32_t source, FileRec* foodLog);

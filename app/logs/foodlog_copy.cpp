@@ -43,6 +43,14 @@ void FillList(Control* list, const std::vector<std::string>& items) {
     while (CTL_GetCount(list) > int16_t(items.size())) CTL_SetText(list, int16_t(CTL_GetCount(list) - 1), nullptr);
 }
 
+// The shown part of quick-list rows: the text before the line feed that
+// precedes each row's code (the list controls would show the code too).
+std::vector<std::string> Shown(const std::vector<std::string>& rows) {
+    std::vector<std::string> shown;
+    for (const std::string& r : rows) shown.push_back(r.substr(0, r.find('\n')));
+    return shown;
+}
+
 // ---- copying ----
 
 struct CopyDialog {
@@ -235,19 +243,19 @@ void QuickRemove(const std::vector<std::string>& items) {
     Form* form = nullptr;
     if (GUI_DialogLoad(&form, TAG("fQik"), TAG("FORM")) != 0 || !form) return;
     Control* list = CTL_Find(form, TAG("list"));
-    FillList(list, items);
+    FillList(list, Shown(items));
     uint32_t result = GUI_DialogRun(form, nullptr, 0, -1, 0);
     if (result == TAG("OKAY") && list) {
-        for (int16_t i = int16_t(CTL_GetCount(list) - 1); i >= 0; --i)
+        for (int16_t i = int16_t(std::min<size_t>(size_t(CTL_GetCount(list)), items.size()) - 1); i >= 0; --i)
             if (CTL_GetItemCheck(list, i))
-                DietQuickListRemove(App().prefs.foodQuickList, DietQuickListRowCode(CTL_GetItemText(list, i)));
+                DietQuickListRemove(App().prefs.foodQuickList, DietQuickListRowCode(items[size_t(i)].c_str()));
     }
     GUI_FormClose(&form);
 }
 
 // A new entry of the chosen food, with the quantity form; Cancel takes it
 // out again.
-void QuickFood(Form* f, FoodLogState* st, Tag code) {
+void QuickFood(FoodLogState* st, Tag code) {
     AppGlobals& g = App();
     int16_t recordIndex = kNoIndex, dbIndex = kNoIndex;
     if (DietFindItem(code, nullptr, kKindFood, nullptr, &recordIndex, &dbIndex) != 0) return;
@@ -283,7 +291,6 @@ void QuickFood(Form* f, FoodLogState* st, Tag code) {
         st->expanded[e.meal] = 1;
     }
     FoodLogClearSelection(st);
-    (void)f;
 }
 
 }  // namespace
@@ -294,17 +301,14 @@ void FoodLogQuickList(Form* f, FoodLogState* st) {
     if (!list || !button) return;
     std::vector<std::string> items;
     std::vector<std::string> rows = QuickRows(f, &items);
-    FillList(list, rows);
+    FillList(list, Shown(rows));
     // The list opens over the button, as wide as its longest row.
     DrawState ds;
     GFX_DrawStateInit(&ds);
     GFX_SetFontId(&ds, uint32_t(list->font));
     int16_t width = 60;
-    for (const std::string& r : rows) {
-        size_t lf = r.find('\n');
-        int16_t len = int16_t(lf == std::string::npos ? r.size() : lf);
-        width = std::max<int16_t>(width, int16_t(TXT_GetWidth(&ds, r.c_str(), len) + 24));
-    }
+    for (const std::string& r : Shown(rows))
+        width = std::max<int16_t>(width, int16_t(TXT_GetWidth(&ds, r.c_str(), int16_t(r.size())) + 24));
     int16_t lineH = std::max<int16_t>(1, FNT_LineHeight(uint32_t(list->font)));
     list->bounds.w = std::min<int16_t>(width, int16_t(f->bounds.w - 8));
     list->bounds.h = int16_t(lineH * std::min<int16_t>(int16_t(rows.size()), int16_t(std::max(1, (f->bounds.h - 40) / lineH))));
@@ -317,5 +321,5 @@ void FoodLogQuickList(Form* f, FoodLogState* st) {
     if (code == kQuickHeader) return;
     if (code == kQuickAdd) QuickAdd();
     else if (code == kQuickRemove) QuickRemove(items);
-    else if (code) QuickFood(f, st, code);
+    else if (code) QuickFood(st, code);
 }

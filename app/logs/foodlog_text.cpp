@@ -132,9 +132,22 @@ bool FoodGoalsFromPlan(int16_t calories, const int16_t percents[3], char texts[4
     return true;
 }
 
+namespace {
+
+// A field's number; -1 for text that is not one (a sign or point alone
+// counts as text, although the field reader takes it for 0).
+int16_t ReadNumber(const char* text, Decimal* d) {
+    text = text ? text : "";
+    int16_t r = DEC_ReadField(text, d);
+    if (r == 0 && !std::strpbrk(text, "0123456789")) return -1;
+    return r;
+}
+
+}  // namespace
+
 int16_t FoodGoalFieldRead(const char* text, Decimal* value) {
     Decimal d = DietNoValue();
-    int16_t r = DEC_ReadField(text ? text : "", &d);
+    int16_t r = ReadNumber(text, &d);
     if (r == -1) return -1;
     *value = r == -2 ? DietNoValue() : d;
     return 0;
@@ -142,7 +155,7 @@ int16_t FoodGoalFieldRead(const char* text, Decimal* value) {
 
 int16_t FoodCalorieGoalRead(const char* text, int16_t* calories) {
     Decimal d = DietNoValue();
-    int16_t r = DEC_ReadField(text ? text : "", &d);
+    int16_t r = ReadNumber(text, &d);
     if (r == -1) return -1;
     if (r == -2) {
         *calories = -999;

@@ -4,11 +4,13 @@
 // runs.
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "app/core/globals.h"
 #include "app/core/prefs.h"
 #include "app/logs/foodlog_internal.h"
+#include "app/main/mainscreen.h"
 #include "app/records/calc.h"
 #include "app/records/dbfile.h"
 #include "app/records/dbset.h"
@@ -146,6 +148,16 @@ std::string QuickFoods(const ScriptLine& l, bool*) {
     return "";
 }
 
+// foodlogblocked: a folder stands where the food log should be, so that it
+// cannot be opened.
+std::string FoodLogBlocked(const ScriptLine&, bool*) {
+    std::filesystem::path log = std::filesystem::path(ScenarioDataFolder()) / "Documents" / "Brisquel" / kFoodHistoryDbName;
+    std::error_code ec;
+    std::filesystem::remove(log, ec);
+    std::filesystem::create_directories(log / "blocked", ec);
+    return ec ? "cannot block the food log" : "";
+}
+
 // foodlogcount <n>: the food log holds n entries.
 std::string FoodLogCount(const ScriptLine& l, bool*) {
     if (l.args.empty()) return "foodlogcount <n>";
@@ -240,7 +252,24 @@ std::string TapGraphDay(const ScriptLine& l, bool* posted) {
     return "";
 }
 
+// graphvalue <date> <n>: the week graph's gathering (all meals, calories)
+// gives the day the value n, rounded.
+std::string GraphValue(const ScriptLine& l, bool*) {
+    uint32_t date = 0;
+    if (l.args.size() < 2 || !Day(l.args[0], &date)) return "graphvalue <date> <n>";
+    DietDb db(kFoodHistoryDbName, kDietModeRead);
+    if (!db) return "cannot open the food log";
+    int16_t insert = 0;
+    int16_t first = DietFindRange(db.get(), date, 0xFFFFFFFFu, &insert, false);
+    WeekGraphData data{};
+    int16_t days = AppGatherFood(db.get(), first >= 0 ? first : insert, date, date, 4, 0, &data);
+    if (days < 1) return "no graph day";
+    int32_t have = DEC_ToLongRounded(&data.values[0]);
+    return have == std::atol(l.args[1].c_str()) ? "" : "the graph's value is " + std::to_string(have);
+}
+
 const ScenarioVerbs kFoodVerbs{
+    {"graphvalue", false, GraphValue},
     {"foodrow", false, FoodRow},
     {"foodselected", false, FoodSelected},
     {"tapgraphday", false, TapGraphDay},
@@ -250,6 +279,7 @@ const ScenarioVerbs kFoodVerbs{
     {"foodgoal", true, FoodGoalVerb},
     {"calorieadjust", true, CalorieAdjust},
     {"quickfood", true, QuickFoods},
+    {"foodlogblocked", true, FoodLogBlocked},
     {"foodlogcount", false, FoodLogCount},
     {"foodday", false, FoodDay},
     {"goalcheck", false, GoalCheck},
