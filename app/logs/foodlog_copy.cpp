@@ -255,7 +255,7 @@ void QuickRemove(const std::vector<std::string>& items) {
 
 // A new entry of the chosen food, with the quantity form; Cancel takes it
 // out again.
-void QuickFood(Form* f, FoodLogState* st, Tag code) {
+void QuickFood(FoodLogState* st, Tag code) {
     AppGlobals& g = App();
     int16_t recordIndex = kNoIndex, dbIndex = kNoIndex;
     if (DietFindItem(code, nullptr, kKindFood, nullptr, &recordIndex, &dbIndex) != 0) return;
@@ -291,7 +291,6 @@ void QuickFood(Form* f, FoodLogState* st, Tag code) {
         st->expanded[e.meal] = 1;
     }
     FoodLogClearSelection(st);
-    (void)f;
 }
 
 }  // namespace
@@ -322,5 +321,5 @@ void FoodLogQuickList(Form* f, FoodLogState* st) {
     if (code == kQuickHeader) return;
     if (code == kQuickAdd) QuickAdd();
     else if (code == kQuickRemove) QuickRemove(items);
-    else if (code) QuickFood(f, st, code);
+    else if (code) QuickFood(st, code);
 }

@@ -61,7 +61,7 @@ bool FoodLogSaveGoals(Form* form);
 // Opens "Add Food Entries" for a meal (below 0: by the clock).
 void FoodLogAdd(Form* form, FoodLogState* state, int16_t meal);
 // Opens the quantity form for the selected entry.
-void FoodLogEditSelected(Form* form, FoodLogState* state);
+void FoodLogEditSelected(Form* form);
 // Removes the selected entry after confirmation.
 void FoodRemoveSelected();
 
@@ -78,5 +78,3 @@ int32_t FoodLogAlert(Tag alert, std::span<const StrArg> args);
 
 // The first entry of the day in the food log, or -999.
 int16_t FoodLogFirstEntry(FileRec* foodLog, uint32_t date);
-// Redraws the list and the totals.
-void FoodLogRefresh(Form* form);

@@ -298,7 +298,7 @@ void FoodLogSelectRow(Form* f, FoodLogState* st) {
     } else if (row.what == kRowNoEntries) {
         FoodLogAdd(f, st, row.meal);
     } else {
-        FoodLogEditSelected(f, st);
+        FoodLogEditSelected(f);
     }
 }
 
