@@ -162,7 +162,8 @@ bool Add(Form* f) {
         // The log is opened for each insertion, not held across the forms.
         DietDb log(kFoodHistoryDbName, kDietModeReadWrite);
         FoodEntry& added = g.editFoodEntry;
-        if (log) FoodEntryInsert(log.get(), FoodEntryInsertIndex(log.get(), added.date, added.meal), &added);
+        if (!log || FoodEntryInsert(log.get(), FoodEntryInsertIndex(log.get(), added.date, added.meal), &added) != 0)
+            GUI_Alert(TAG("fNSv"));
     }
     return true;
 }
