@@ -122,6 +122,7 @@ bool Accept(Form* f, QuantityRun* run) {
     if (run->rewriteSelected) {
         DietDb log(kFoodHistoryDbName, kDietModeReadWrite);
         run->stored = log && FoodEntryWrite(log.get(), g.logSelected, &e) == 0;
+        if (!run->stored) GUI_Alert(TAG("fNSv"));
     }
     return true;
 }
