@@ -241,6 +241,7 @@ void Importer::statistic(const char* p, const char* line) {
             Decimal thousand = Dec(1000, 0);
             DEC_Op(&value, DEC_OP("*="), &reference);
             DEC_Op(&value, DEC_OP("/="), &thousand);
+            DEC_Normalize(&value, 0, false);
         }
         if (row == kVitaminARow && g.prefs.vitaminAUnit == 1 && *after != 'I') {
             // micrograms of retinol to international units

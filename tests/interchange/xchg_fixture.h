@@ -35,7 +35,8 @@ protected:
         f.category = category;
         f.servingSize = D("1");
         f.servingUnit = kUnitServing;
-        for (Decimal& s : f.stats) s = DEC_NoValue;
+        // The rows without a name are not in the text; an import leaves them 0.
+        for (int i = 0; i < kFoodStats; ++i) f.stats[i] = i < kNutrientFilled ? DEC_NoValue : Decimal{};
         std::snprintf(f.name, sizeof f.name, "%s", name);
         return f;
     }
