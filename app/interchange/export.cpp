@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/core/globals.h"
+#include "app/interchange/itemimage.h"
 #include "app/records/dbfile.h"
 #include "app/records/dbset.h"
 #include "vrax/debug/debug.h"
@@ -96,18 +97,22 @@ XchExportResult XchExportRun(int16_t kind, FileRec* file,
     // of them holds is that database's to write.
     std::unordered_set<Tag> earlier;
     std::string text;
+    Tag type = kind == kKindFood ? TAG("FD01") : TAG("AC01");
     for (int16_t d = 0; d < count && !result.aborted; ++d) {
-        DietDb db(list.names[d], kDietModeRead);
-        int16_t n = DietDbCount(db.get());
+        // Each database is read whole in one go; its records in file order.
+        ItemImage image;
+        if (!ItemImageLoad(list.names[d], type, &image)) continue;
+        int16_t n = int16_t(image.records.size());
         bool user = std::strcmp(list.names[d], list.userName) == 0;
         std::vector<Tag> codes;
         codes.reserve(size_t(n));
         for (int16_t i = 0; i < n && !result.aborted; ++i) {
-            const char* name = nullptr;
+            const std::vector<uint8_t>& rec = image.records[size_t(i)].bytes;
             Tag id = 0;
             if (kind == kKindFood) {
                 FoodItem item{};
-                if (FoodItemRead(db.get(), i, &item) != 0) continue;
+                if (FoodItemUnpack(rec.data(), rec.size(), &item) != 0) continue;
+                item.servingUnit = DietFixUnit(item.servingUnit);
                 id = item.id;
                 codes.push_back(id);
                 if (earlier.count(id)) {
@@ -115,11 +120,10 @@ XchExportResult XchExportRun(int16_t kind, FileRec* file,
                     continue;
                 }
                 XchFoodBlock(item, &text);
-                name = item.name;
-                if (progress && progress(i, name)) result.aborted = true;
+                if (progress && progress(i, item.name)) result.aborted = true;
             } else {
                 ActiItem item{};
-                if (ActiItemRead(db.get(), i, &item) != 0) continue;
+                if (ActiItemUnpack(rec.data(), rec.size(), &item) != 0) continue;
                 id = item.id;
                 codes.push_back(id);
                 if (earlier.count(id)) continue;

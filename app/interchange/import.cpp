@@ -28,6 +28,10 @@ const char* SkipBlanks(const char* p) {
     return p;
 }
 bool StartsWith(const char* text, const char* word) { return std::strncmp(text, word, std::strlen(word)) == 0; }
+template <size_t N>
+bool StartsWith(const char* text, const char (&word)[N]) {
+    return std::strncmp(text, word, N - 1) == 0;
+}
 bool Digit(char c) { return c >= '0' && c <= '9'; }
 
 // The first number that follows a blank or tab at or after `from`; null when none.
@@ -85,9 +89,31 @@ private:
     // Amount and unit after a keyword: 0 when read, else the error raised.
     bool readAmount(const char* from, const char* line, Decimal* amount, int16_t* unit);
     void statistic(const char* p, const char* line);
+    // The nutrient rows by the first character of their names, in row order.
+    struct RowName {
+        int16_t row;
+        size_t length;
+    };
+    std::vector<RowName> rowsByChar_[256];
+    void buildRowTable();
+    bool basisIsServing_ = false;   // the basis equals the serving: values stay as written
+    void compareBasis();
     void newCode();
     bool pass(int n);
-    void reserveFileCodes();
+    void assignPendingCodes();
+    // A Replace builds the database in one pass: items without a code wait
+    // until the file has named all its own codes, so that new codes stay
+    // clear of codes that come later in the file.
+    struct Pending {
+        std::vector<uint8_t> bytes;
+        int slot;
+        uint16_t category;
+        std::string name;
+    };
+    bool deferCodes_ = false;
+    bool wantsCode_ = false;
+    int wantsSlot_ = 0;
+    std::vector<Pending> pending_;
     void finish();
 
     int16_t kind_;
@@ -123,6 +149,8 @@ void Importer::fresh() {
     actiItem_.id = kTagNone;
     basisAmount_ = DEC_NoValue;
     basisUnit_ = kUnitGram;
+    basisIsServing_ = false;
+    wantsCode_ = false;
 }
 
 void Importer::error(Tag alert, const char* text) {
@@ -134,34 +162,41 @@ void Importer::store() {
     if (!have_) return;
     have_ = false;
     Tag id = food() ? foodItem_.id : actiItem_.id;
-    if (id == kTagNone || nameBad_) return;
+    if (nameBad_ || (id == kTagNone && !wantsCode_)) return;
     uint8_t packed[kFoodItemSize];
     int32_t size = food() ? FoodItemPack(foodItem_, packed, sizeof packed)
                           : ActiItemPack(actiItem_, packed, sizeof packed);
     if (size <= 0) return;
     const char* name = food() ? foodItem_.name : actiItem_.name;
-    int32_t at = 0;
-    bool found = ItemImageFind(image_, id, &at);
+    size_t insertSize = size_t(food() ? kFoodItemSize : kActiItemSize);
+    if (id == kTagNone) {
+        Pending p{std::vector<uint8_t>(insertSize, 0), wantsSlot_, foodItem_.category, name};
+        std::memcpy(p.bytes.data(), packed, size_t(size));
+        pending_.push_back(std::move(p));
+        ++result_.added;
+        ++stored_;
+        if (hooks_.progress && hooks_.progress(stored_, name)) abort_ = true;
+        return;
+    }
+    int32_t at = ItemImageFind(image_, id);
+    bool found = at >= 0;
     // A new record takes the full item size, as the item editors make them;
     // an updated one is cut to what its fields need.
-    size_t insertSize = size_t(food() ? kFoodItemSize : kActiItemSize);
     if (pass_ == 0) {
         if (found) {
             image_.records[size_t(at)].bytes.assign(packed, packed + size);
         } else {
-            ItemImageRecord r;
-            r.bytes.assign(insertSize, 0);
-            std::memcpy(r.bytes.data(), packed, size_t(size));
-            image_.records.insert(image_.records.begin() + at, std::move(r));
+            std::vector<uint8_t> bytes(insertSize, 0);
+            std::memcpy(bytes.data(), packed, size_t(size));
+            ItemImageAdd(&image_, std::move(bytes));
         }
         moved_.insert(id);
         book_.use(id);
         ++result_.updated;
     } else if (!found) {
-        ItemImageRecord r;
-        r.bytes.assign(insertSize, 0);
-        std::memcpy(r.bytes.data(), packed, size_t(size));
-        image_.records.insert(image_.records.begin() + at, std::move(r));
+        std::vector<uint8_t> bytes(insertSize, 0);
+        std::memcpy(bytes.data(), packed, size_t(size));
+        ItemImageAdd(&image_, std::move(bytes));
         book_.use(id);
         ++result_.added;
     }
@@ -177,10 +212,18 @@ void Importer::newCode() {
         const FoodCatTable& cats = App().foodCats;
         for (int c = 0; c < kFoodCategories; ++c)
             if (cats.cats[c].code == foodItem_.category) {
+                if (deferCodes_) {
+                    wantsCode_ = true;
+                    wantsSlot_ = c;
+                    return;
+                }
                 made = book_.newFoodCode(c, foodItem_.category, &code, &fallback);
                 break;
             }
         if (made) foodItem_.id = code;
+    } else if (deferCodes_) {
+        wantsCode_ = true;
+        return;
     } else {
         made = book_.newActiCode(actiItem_.name, &code, &fallback);
         if (made) {
@@ -216,18 +259,18 @@ bool Importer::readAmount(const char* from, const char* line, Decimal* amount, i
 void Importer::statistic(const char* p, const char* line) {
     const AppGlobals& g = App();
     int16_t row = -1;
-    for (int16_t i = 0; i < kFoodStats; ++i) {
-        const char* name = g.nutrients[i].name;
-        if (name[0] && StartsWith(p, name)) {
-            row = i;
+    size_t nameLength = 0;
+    for (const RowName& r : rowsByChar_[uint8_t(*p)])
+        if (std::strncmp(p, g.nutrients[r.row].name, r.length) == 0) {
+            row = r.row;
+            nameLength = r.length;
             break;
         }
-    }
     if (row < 0) {
         error(kXchErrStat, p);
         return;
     }
-    const char* num = FindNumber(p + std::strlen(g.nutrients[row].name), line);
+    const char* num = FindNumber(p + nameLength, line);
     if (!num) {
         error(kXchErrValue, p);
         return;
@@ -252,13 +295,11 @@ void Importer::statistic(const char* p, const char* line) {
             DEC_Op(&whole, DEC_OP("#"), &value);
             value = whole;
         }
-        if (!IsNoValue(basisAmount_)) {
+        // A basis equal to the serving leaves the value exactly as written.
+        if (!IsNoValue(basisAmount_) && !basisIsServing_) {
             Decimal serving = foodItem_.servingSize;
             bool sameUnit = basisUnit_ == foodItem_.servingUnit;
-            Decimal probe = basisAmount_;
-            bool sameAmount = DEC_Op(&probe, DEC_OP("=="), &serving) == 1;
-            // A basis equal to the serving leaves the value exactly as written.
-            if (!(sameUnit && sameAmount)) {
+            {
                 Decimal v = value;
                 Err e = DEC_Op(&v, DEC_OP("*="), &serving);
                 if (!e) e = DEC_Op(&v, DEC_OP("/="), &basisAmount_);
@@ -277,8 +318,25 @@ void Importer::statistic(const char* p, const char* line) {
     foodItem_.stats[row] = value;
 }
 
+void Importer::buildRowTable() {
+    const AppGlobals& g = App();
+    for (auto& list : rowsByChar_) list.clear();
+    for (int16_t i = 0; i < kFoodStats && i < kNutrientRows; ++i) {
+        const char* name = g.nutrients[i].name;
+        if (name[0]) rowsByChar_[uint8_t(name[0])].push_back({i, std::strlen(name)});
+    }
+}
+
+void Importer::compareBasis() {
+    Decimal probe = basisAmount_, serving = foodItem_.servingSize;
+    basisIsServing_ = !IsNoValue(basisAmount_) && basisUnit_ == foodItem_.servingUnit &&
+                      DEC_Op(&probe, DEC_OP("=="), &serving) == 1;
+}
+
 void Importer::foodLine(const char* line) {
-    if (StartsWith(line, "FOODNAME:")) {
+    // Keyword lines start in the first column with a capital letter.
+    const char first = line[0];
+    if (first == 'F' && StartsWith(line, "FOODNAME:")) {
         store();
         fresh();
         const char* name = SkipBlanks(line + 9);
@@ -290,12 +348,12 @@ void Importer::foodLine(const char* line) {
         return;
     }
     if (!have_) fresh();
-    if (StartsWith(line, "FOODCODE:")) {
+    if (first == 'F' && StartsWith(line, "FOODCODE:")) {
         const char* code = SkipBlanks(line + 9);
         if (std::strlen(code) >= 4) foodItem_.id = MakeTag(code[0], code[1], code[2], code[3]);
         return;
     }
-    if (StartsWith(line, "CATEGORY:")) {
+    if (first == 'C' && StartsWith(line, "CATEGORY:")) {
         const char* name = SkipBlanks(line + 9);
         const FoodCatTable& cats = App().foodCats;
         for (int c = 0; c < kFoodCategories; ++c)
@@ -307,23 +365,25 @@ void Importer::foodLine(const char* line) {
         error(kXchErrCategory, name);
         return;
     }
-    if (StartsWith(line, "STATISTICS (per")) {
+    if (first == 'S' && StartsWith(line, "STATISTICS (per")) {
         Decimal amount{};
         int16_t unit = 0;
         if (readAmount(line + 15, line, &amount, &unit)) {
             basisAmount_ = amount;
             basisUnit_ = unit;
+            compareBasis();
         }
         return;
     }
     const char* p = SkipBlanks(line);
     if (!*p) return;
-    if (StartsWith(p, "Serving Size")) {
+    if (*p == 'S' && StartsWith(p, "Serving Size")) {
         Decimal amount{};
         int16_t unit = 0;
         if (readAmount(p + 12, line, &amount, &unit)) {
             foodItem_.servingSize = amount;
             foodItem_.servingUnit = unit;
+            compareBasis();
         }
         return;
     }
@@ -399,17 +459,22 @@ bool Importer::pass(int n) {
     return !abort_ && !result_.readFailed;
 }
 
-// A Replace builds the database in one pass: the codes that the file names
-// itself are kept free of the codes made for items without one.
-void Importer::reserveFileCodes() {
-    if (!reader_.rewind()) return;
-    const char* keyword = food() ? "FOODCODE:" : "ACTICODE:";
-    std::string line;
-    while (reader_.next(&line)) {
-        if (!StartsWith(line.c_str(), keyword)) continue;
-        const char* code = SkipBlanks(line.c_str() + 9);
-        if (std::strlen(code) >= 4) book_.use(MakeTag(code[0], code[1], code[2], code[3]));
+void Importer::assignPendingCodes() {
+    for (Pending& p : pending_) {
+        Tag code = 0;
+        bool fallback = false;
+        bool made = food() ? book_.newFoodCode(p.slot, p.category, &code, &fallback)
+                           : book_.newActiCode(p.name.c_str(), &code, &fallback);
+        if (!made) {
+            --result_.added;
+            continue;
+        }
+        if (!food()) DBG_Print(TAG("xchg"), 0, 0, 0, "   assign new %s idcode %t", p.name.c_str(), code);
+        if (fallback) ++result_.outsideScheme;
+        DietPut32(p.bytes.data(), code);
+        ItemImageAdd(&image_, std::move(p.bytes));
     }
+    pending_.clear();
 }
 
 void Importer::finish() {
@@ -433,6 +498,7 @@ void Importer::finish() {
 
 XchImportResult Importer::run() {
     Tag type = food() ? TAG("FD01") : TAG("AC01");
+    buildRowTable();
     if (mode_ == kXchMerge && DietDbExists(target_)) {
         if (!ItemImageLoad(target_, type, &image_)) {
             result_.targetFailed = true;
@@ -451,8 +517,9 @@ XchImportResult Importer::run() {
     if (mode_ == kXchMerge) {
         if (pass(0)) pass(1);
     } else {
-        reserveFileCodes();
+        deferCodes_ = true;
         pass(1);
+        if (!abort_) assignPendingCodes();
     }
     result_.aborted = abort_;
     bool changed = result_.added + result_.updated > 0;
@@ -472,26 +539,11 @@ XchImportResult Importer::run() {
 }  // namespace
 
 int16_t XchReadNumber(const char* text, Decimal* value) {
-    const char* p = text;
-    bool negative = false;
-    if (*p == '-') {
-        negative = true;
-        ++p;
-    }
-    if (!Digit(*p)) return 0;
-    const char* start = p;
-    while (Digit(*p)) ++p;
-    if (*p == '.') {
-        ++p;
-        while (Digit(*p)) ++p;
-    }
-    std::string digits(start, size_t(p - start));
-    if (negative) {
-        *value = DEC_NoValue;   // a negative amount stands for "no value"
-    } else {
-        DEC_FromText(value, digits.c_str());
-    }
-    return int16_t(p - text);
+    bool negative = text[0] == '-';
+    if (!Digit(text[negative ? 1 : 0])) return 0;
+    int16_t used = DEC_FromText(value, text);
+    if (negative) *value = DEC_NoValue;   // a negative amount stands for "no value"
+    return used;
 }
 
 XchImportResult XchImportRun(int16_t kind, XchLineReader& reader, const char* target, int16_t mode,

@@ -38,63 +38,74 @@ void ItemImageNew(const char* fileName, Tag type, ItemImage* image) {
     image->infoBlocks.assign(2, 0);   // the two filler bytes after the record list
     image->listEnd = uint32_t(kHeader);
     image->records.clear();
+    image->byCode.clear();
+}
+
+bool ItemImageRead(FileRec* f, Tag type, ItemImage* image) {
+    image->records.clear();
+    image->byCode.clear();
+    int32_t size = FIO_Size(f);
+    if (size < int32_t(kHeader) || DB_FileKind(f) != DB_KindPalm || DB_CheckList(f) != 0) return false;
+    std::vector<uint8_t> file(size_t(size), 0);
+    FIO_Seek(f, 0, 0);
+    if (FIO_Read(f, file.data(), size) != size) return false;
+    if (DietGet16(&file[32]) & 0x0001) return false;   // a resource database
+    if (DietGet32(&file[72]) != 0) return false;        // a chained record list
+    size_t n = DietGet16(&file[76]);
+    size_t listEnd = kHeader + kEntry * n;
+    if (listEnd > file.size()) return false;
+    image->header.assign(file.begin(), file.begin() + kHeader);
+    DietPut32(&image->header[60], type);
+    DietPut32(&image->header[64], DB_CreatorApp);
+    image->records.reserve(n);
+    size_t firstData = n ? size_t(DietGet32(&file[kHeader])) : file.size();
+    for (size_t i = 0; i < n; ++i) {
+        const uint8_t* e = &file[kHeader + kEntry * i];
+        size_t offset = DietGet32(e);
+        size_t next = i + 1 < n ? DietGet32(e + kEntry) : file.size();
+        if (offset < listEnd || next < offset || next > file.size()) return false;
+        ItemImageRecord r;
+        r.bytes.assign(file.begin() + long(offset), file.begin() + long(next));
+        std::memcpy(r.entry.data(), e + 4, 4);
+        if (r.bytes.size() >= 4) image->byCode.emplace(Tag(DietGet32(r.bytes.data())), image->records.size());
+        image->records.push_back(std::move(r));
+    }
+    image->listEnd = uint32_t(listEnd);
+    image->infoBlocks.assign(file.begin() + long(listEnd), file.begin() + long(std::max(firstData, listEnd)));
+    return true;
 }
 
 bool ItemImageLoad(const char* fileName, Tag type, ItemImage* image) {
     DietDb db(fileName, kDietModeRead);
     if (!db) return false;
-    FileRec* f = db.get();
-    if (FIO_Size(f) == 0) {
+    if (FIO_Size(db.get()) == 0) {
         ItemImageNew(fileName, type, image);
         return true;
     }
-    if (DB_FileKind(f) != DB_KindPalm || DB_CheckList(f) != 0) return false;
-    int32_t size = FIO_Size(f);
-    if (size < int32_t(kHeader)) return false;
-    std::vector<uint8_t> file(size_t(size), 0);
-    FIO_Seek(f, 0, 0);
-    if (FIO_Read(f, file.data(), size) != size) return false;
-    if (DietGet16(&file[32]) & 0x0001) return false;   // a resource database
-    int16_t n = DB_NumRecords(f);
-    image->header.assign(file.begin(), file.begin() + kHeader);
-    DietPut32(&image->header[60], type);
-    DietPut32(&image->header[64], DB_CreatorApp);
-    image->records.clear();
-    image->records.reserve(size_t(std::max<int16_t>(n, 0)));
-    size_t listEnd = kHeader + kEntry * size_t(std::max<int16_t>(n, 0));
-    size_t firstData = size_t(size);
-    for (int16_t i = 0; i < n; ++i) {
-        uint8_t attributes = 0;
-        int32_t recSize = 0, entryPos = 0, offset = 0;
-        if (DB_RecordBounds(f, i, &attributes, &recSize, &entryPos, &offset) != 0) return false;
-        if (offset < 0 || recSize < 0 || size_t(offset) + size_t(recSize) > file.size() || entryPos < 0 ||
-            size_t(entryPos) + kEntry > file.size())
-            return false;
-        ItemImageRecord r;
-        r.bytes.assign(file.begin() + offset, file.begin() + offset + recSize);
-        std::memcpy(r.entry.data(), &file[size_t(entryPos) + 4], 4);
-        image->records.push_back(std::move(r));
-        firstData = std::min(firstData, size_t(offset));
-    }
-    if (firstData < listEnd) firstData = listEnd;
-    image->listEnd = uint32_t(listEnd);
-    image->infoBlocks.assign(file.begin() + std::min(listEnd, file.size()),
-                             file.begin() + std::min(firstData, file.size()));
-    return true;
+    return ItemImageRead(db.get(), type, image);
 }
 
-bool ItemImageFind(const ItemImage& image, Tag id, int32_t* index) {
-    auto it = std::lower_bound(image.records.begin(), image.records.end(), int32_t(id),
-                               [](const ItemImageRecord& r, int32_t key) { return KeyOf(r) < key; });
-    if (index) *index = int32_t(it - image.records.begin());
-    return it != image.records.end() && KeyOf(*it) == int32_t(id);
+int32_t ItemImageFind(const ItemImage& image, Tag id) {
+    auto it = image.byCode.find(id);
+    return it == image.byCode.end() ? -1 : int32_t(it->second);
+}
+
+void ItemImageAdd(ItemImage* image, std::vector<uint8_t> bytes) {
+    ItemImageRecord r;
+    r.bytes = std::move(bytes);
+    if (r.bytes.size() >= 4) image->byCode.emplace(Tag(DietGet32(r.bytes.data())), image->records.size());
+    image->records.push_back(std::move(r));
 }
 
 std::vector<uint8_t> ItemImageBytes(const ItemImage& image) {
     size_t n = std::min<size_t>(image.records.size(), kMaxRecords);
+    std::vector<size_t> order(image.records.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return KeyOf(image.records[a]) < KeyOf(image.records[b]); });
     size_t listEnd = kHeader + kEntry * n;
     size_t total = listEnd + image.infoBlocks.size();
-    for (size_t i = 0; i < n; ++i) total += image.records[i].bytes.size();
+    for (size_t i = 0; i < n; ++i) total += image.records[order[i]].bytes.size();
     std::vector<uint8_t> out;
     out.reserve(total);
     out.insert(out.end(), image.header.begin(), image.header.end());
@@ -112,12 +123,13 @@ std::vector<uint8_t> ItemImageBytes(const ItemImage& image) {
     for (size_t i = 0; i < n; ++i) {
         uint8_t e[kEntry];
         DietPut32(e, offset);
-        std::memcpy(e + 4, image.records[i].entry.data(), 4);
+        std::memcpy(e + 4, image.records[order[i]].entry.data(), 4);
         out.insert(out.end(), e, e + kEntry);
-        offset += uint32_t(image.records[i].bytes.size());
+        offset += uint32_t(image.records[order[i]].bytes.size());
     }
     out.insert(out.end(), image.infoBlocks.begin(), image.infoBlocks.end());
-    for (size_t i = 0; i < n; ++i) out.insert(out.end(), image.records[i].bytes.begin(), image.records[i].bytes.end());
+    for (size_t i = 0; i < n; ++i)
+        out.insert(out.end(), image.records[order[i]].bytes.begin(), image.records[order[i]].bytes.end());
     return out;
 }
 

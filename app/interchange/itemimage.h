@@ -5,6 +5,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "vrax/support/types.h"
@@ -18,7 +19,11 @@ struct ItemImage {
     std::vector<uint8_t> header;        // the 78 header bytes (count and info offsets are rewritten)
     std::vector<uint8_t> infoBlocks;    // bytes between the record list and the first record
     uint32_t listEnd = 78;              // where the record list ended in the file read
+    // Records in the order they were read or added; the file gets them sorted
+    // by id code (the first four bytes, as signed 32-bit numbers, as
+    // DietFindIdIndex compares them), records of one code in that order.
     std::vector<ItemImageRecord> records;
+    std::unordered_map<Tag, size_t> byCode;   // the first record of each code
 };
 
 // A new database as the engine creates it: the file name without ".PDB" in
@@ -28,10 +33,13 @@ void ItemImageNew(const char* fileName, Tag type, ItemImage* image);
 // opened or is not a record database. The header's type and creator become
 // `type` and `Brsq`.
 bool ItemImageLoad(const char* fileName, Tag type, ItemImage* image);
-// Binary search by id code (the first four bytes, compared as signed 32-bit
-// numbers, as DietFindIdIndex does): true and the index when found, false and
-// the insertion index when absent.
-bool ItemImageFind(const ItemImage& image, Tag id, int32_t* index);
+// The record holding a code: its index in `records`, or -1.
+int32_t ItemImageFind(const ItemImage& image, Tag id);
+// Adds a record (its first four bytes are its code).
+void ItemImageAdd(ItemImage* image, std::vector<uint8_t> bytes);
+// The records of an open database file read whole: false when the file is
+// not a record database or its record list does not describe its bytes.
+bool ItemImageRead(struct FileRec* file, Tag type, ItemImage* image);
 // The whole file image.
 std::vector<uint8_t> ItemImageBytes(const ItemImage& image);
 // Writes the image to "<name> (importing)", flushes it and renames it over

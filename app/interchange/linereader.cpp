@@ -1,5 +1,7 @@
 #include "app/interchange/linereader.h"
 
+#include <cstring>
+
 #include "vrax/files/fileio.h"
 
 namespace {
@@ -20,7 +22,8 @@ bool XchLineReader::rewind() {
         return true;
     }
     end_ = 0;
-    return FIO_Seek(file_, 0, 0) == 0;
+    FIO_Seek(file_, 0, 0);   // answers the old position
+    return FIO_Tell(file_) == 0;
 }
 
 bool XchLineReader::fill() {
@@ -38,29 +41,34 @@ bool XchLineReader::fill() {
 
 bool XchLineReader::next(std::string* line) {
     line->clear();
-    const char* data = file_ ? buffer_.data() : text_.data();
-    bool any = false, cut = false, nul = false;
+    bool any = false, cut = false, ended = false;
     for (;;) {
-        if (pos_ >= end_) {
-            if (!fill()) break;
-            data = buffer_.data();
-        }
+        if (pos_ >= end_ && !fill()) break;
+        const char* data = file_ ? buffer_.data() : text_.data();
         any = true;
-        char c = data[pos_++];
-        if (c == '\n') {
-            ++line_;
-            if (!line->empty() && line->back() == '\r' && !cut) line->pop_back();
-            return true;
+        const char* from = data + pos_;
+        size_t avail = end_ - pos_;
+        const char* lf = static_cast<const char*>(std::memchr(from, '\n', avail));
+        size_t take = lf ? size_t(lf - from) : avail;
+        pos_ += take + (lf ? 1 : 0);
+        // A NUL ends the line's text; the rest up to the line feed is skipped.
+        if (!ended) {
+            size_t keep = take;
+            if (const void* nul = std::memchr(from, 0, take)) {
+                keep = size_t(static_cast<const char*>(nul) - from);
+                ended = true;
+            }
+            size_t room = kMaxLine - line->size();
+            if (keep > room) {
+                keep = room;
+                cut = true;
+            }
+            line->append(from, keep);
         }
-        if (c == 0) nul = true;
-        if (nul) continue;
-        if (line->size() < kMaxLine)
-            line->push_back(c);
-        else
-            cut = true;
+        if (lf) break;
     }
     if (!any) return false;
-    ++line_;   // the last line, without a line feed
-    if (!line->empty() && line->back() == '\r' && !cut) line->pop_back();
+    ++line_;
+    if (!cut && !line->empty() && line->back() == '\r') line->pop_back();
     return true;
 }

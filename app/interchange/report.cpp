@@ -1,8 +1,11 @@
 #include "app/interchange/report.h"
 
 #include <cstring>
+#include <unordered_map>
+#include <vector>
 
 #include "app/core/globals.h"
+#include "app/interchange/itemimage.h"
 #include "app/records/calc.h"
 #include "app/records/dbfile.h"
 #include "app/records/dbset.h"
@@ -24,29 +27,84 @@ constexpr char kHomeFolder[] = "~";
 
 bool Present(const Decimal& d) { return !(d.negative && d.magnitude != 0); }
 
-void FoodSection(uint32_t day, const ReportOptions& o, std::string* out) {
-    DietDb log(kFoodHistoryDbName, kDietModeRead);
-    if (!log) return;
-    int16_t at = 0;
-    int16_t first = DietFindRange(log.get(), day, day, &at, false);
-    if (first < 0) return;
+// A log read whole: its records in file order (ascending dates).
+struct LogImage {
+    bool open = false;
+    std::vector<std::vector<uint8_t>> records;
+
+    void load(const char* name) {
+        DietDb db(name, kDietModeRead);
+        ItemImage image;
+        open = db && (FIO_Size(db.get()) == 0 || ItemImageRead(db.get(), 0, &image));
+        for (ItemImageRecord& r : image.records) records.push_back(std::move(r.bytes));
+    }
+    uint32_t day(size_t i) const { return records[i].size() >= 4 ? DietMidnight(DietGet32(records[i].data())) : 0; }
+    // The first record of the day, or the record count.
+    size_t first(uint32_t d) const {
+        size_t lo = 0, hi = records.size();
+        while (lo < hi) {
+            size_t mid = (lo + hi) / 2;
+            if (day(mid) < d) lo = mid + 1;
+            else hi = mid;
+        }
+        return lo < records.size() && day(lo) == d ? lo : records.size();
+    }
+};
+
+// What a report reads, loaded once per run: the three logs and the items
+// they name (the first database in list order that holds a code wins).
+struct ReportSources {
+    LogImage foods, acti, meas;
+    std::unordered_map<Tag, FoodItem> foodItems;
+    std::unordered_map<Tag, std::string> actiNames;
+
+    explicit ReportSources(const ReportOptions& o) {
+        const AppGlobals& g = App();
+        if (o.foods) {
+            foods.load(kFoodHistoryDbName);
+            for (int d = 0; d < g.foodDbs.count && d < kMaxItemDbList; ++d) {
+                ItemImage image;
+                if (!ItemImageLoad(g.foodDbs.names[d], 0, &image)) continue;
+                for (const ItemImageRecord& r : image.records) {
+                    FoodItem item{};
+                    if (FoodItemUnpack(r.bytes.data(), r.bytes.size(), &item) != 0) continue;
+                    item.servingUnit = DietFixUnit(item.servingUnit);
+                    foodItems.emplace(item.id, item);
+                }
+            }
+        }
+        if (o.acti) {
+            acti.load(kActiHistoryDbName);
+            for (int d = 0; d < g.actiDbs.count && d < kMaxItemDbList; ++d) {
+                ItemImage image;
+                if (!ItemImageLoad(g.actiDbs.names[d], 0, &image)) continue;
+                for (const ItemImageRecord& r : image.records) {
+                    ActiItem item{};
+                    if (ActiItemUnpack(r.bytes.data(), r.bytes.size(), &item) != 0) continue;
+                    actiNames.emplace(item.id, item.name);
+                }
+            }
+        }
+        if (o.meas) meas.load(kMeasHistoryDbName);
+    }
+};
+
+void FoodSection(const ReportSources& src, uint32_t day, const ReportOptions& o, std::string* out) {
+    const LogImage& log = src.foods;
+    size_t i = log.first(day);
+    if (!log.open || i >= log.records.size()) return;
     const AppGlobals& g = App();
     out->append(o.headings[0]).push_back('\n');
-    int16_t n = DietDbCount(log.get());
-    for (int16_t i = first; i < n; ++i) {
+    for (; i < log.records.size() && log.day(i) == day; ++i) {
         FoodEntry e{};
-        if (FoodEntryRead(log.get(), i, &e) != 0) continue;
-        if (e.date != day) break;
-        int16_t recordIndex = kNoIndex, dbIndex = kNoIndex;
-        if (DietFindItem(e.foodId, nullptr, kKindFood, nullptr, &recordIndex, &dbIndex) != 0) continue;
-        FoodItem item{};
-        {
-            DietDb items(g.foodDbs.names[dbIndex], kDietModeRead);
-            if (!items || FoodItemRead(items.get(), recordIndex, &item) != 0) continue;
-        }
+        if (FoodEntryUnpack(log.records[i].data(), log.records[i].size(), &e) != 0) continue;
+        e.unit = DietFixUnit(e.unit);
+        auto it = src.foodItems.find(e.foodId);
+        if (it == src.foodItems.end()) continue;
+        const FoodItem& item = it->second;
         out->append("     ").append(item.name).push_back('\n');
         out->append("        (").append(ReportNumber(e.quantity)).append(" ");
-        out->append(g.servingUnits[DietFixUnit(e.unit)]).append(")\n");
+        out->append(g.servingUnits[e.unit]).append(")\n");
         Decimal servings = FoodEntryServings(e, item.servingSize, item.servingUnit);
         for (int s = 0; s < kNutrientRows && s < kFoodStats; ++s) {
             const NutrientStat& row = g.nutrients[s];
@@ -64,22 +122,18 @@ void FoodSection(uint32_t day, const ReportOptions& o, std::string* out) {
     }
 }
 
-void ActiSection(uint32_t day, const ReportOptions& o, std::string* out) {
-    DietDb log(kActiHistoryDbName, kDietModeRead);
-    if (!log) return;
-    int16_t at = 0;
-    int16_t first = DietFindRange(log.get(), day, day, &at, false);
-    if (first < 0) return;
+void ActiSection(const ReportSources& src, uint32_t day, const ReportOptions& o, std::string* out) {
+    const LogImage& log = src.acti;
+    size_t i = log.first(day);
+    if (!log.open || i >= log.records.size()) return;
     const AppGlobals& g = App();
     out->append(o.headings[1]).push_back('\n');
-    int16_t n = DietDbCount(log.get());
-    for (int16_t i = first; i < n; ++i) {
+    for (; i < log.records.size() && log.day(i) == day; ++i) {
         ActiEntry e{};
-        if (ActiEntryRead(log.get(), i, &e) != 0) continue;
-        if (e.date != day) break;
-        char name[kActiNameSize] = {};
-        if (DietFindItem(e.actiId, name, kKindActi, nullptr, nullptr, nullptr) != 0) continue;
-        out->append("     ").append(name).push_back('\n');
+        if (ActiEntryUnpack(log.records[i].data(), log.records[i].size(), &e) != 0) continue;
+        auto it = src.actiNames.find(e.actiId);
+        if (it == src.actiNames.end()) continue;
+        out->append("     ").append(it->second).push_back('\n');
         for (int s = 0; s < kActiStats; ++s) {
             int slot = ActiEntrySlot(e.mask, s);
             if (slot < 0 || !((o.actiStats >> s) & 1)) continue;
@@ -90,19 +144,15 @@ void ActiSection(uint32_t day, const ReportOptions& o, std::string* out) {
     }
 }
 
-void MeasSection(uint32_t day, const ReportOptions& o, std::string* out) {
-    DietDb log(kMeasHistoryDbName, kDietModeRead);
-    if (!log) return;
-    int16_t at = 0;
-    int16_t first = DietFindRange(log.get(), day, day, &at, false);
-    if (first < 0) return;
+void MeasSection(const ReportSources& src, uint32_t day, const ReportOptions& o, std::string* out) {
+    const LogImage& log = src.meas;
+    size_t i = log.first(day);
+    if (!log.open || i >= log.records.size()) return;
     const SavedPrefs& p = App().prefs;
     out->append(o.headings[2]).push_back('\n');
-    int16_t n = DietDbCount(log.get());
-    for (int16_t i = first; i < n; ++i) {
+    for (; i < log.records.size() && log.day(i) == day; ++i) {
         MeasEntry e{};
-        if (MeasEntryRead(log.get(), i, &e) != 0) continue;
-        if (e.date != day) break;
+        if (MeasEntryUnpack(log.records[i].data(), log.records[i].size(), &e) != 0) continue;
         for (int s = 0; s < kMeasStats; ++s) {
             if (!((o.measStats >> s) & 1) || DietIsNoValue(e.values[s]) || !Present(e.values[s])) continue;
             // Each measurement carries its own unit name.
@@ -110,6 +160,20 @@ void MeasSection(uint32_t day, const ReportOptions& o, std::string* out) {
             out->append(" ").append(p.measUnits[s]).push_back('\n');
         }
     }
+}
+
+void DayText(const ReportSources& src, uint32_t day, const ReportOptions& o, std::string* out) {
+    out->clear();
+    std::string body;
+    if (o.foods) FoodSection(src, day, o, &body);
+    if (o.acti) ActiSection(src, day, o, &body);
+    if (o.meas) MeasSection(src, day, o, &body);
+    if (body.empty()) return;
+    uint16_t month = 0, dayOfMonth = 0, year = 0;
+    TIM_SecondsToDate(day, nullptr, &month, &dayOfMonth, &year, nullptr, nullptr, nullptr);
+    char date[16] = {};
+    TIM_FormatDate(date, month, dayOfMonth, year, false);
+    out->append("\n").append(date).append("\n").append(body);
 }
 
 }  // namespace
@@ -124,17 +188,8 @@ std::string ReportNumber(const Decimal& value) {
 }
 
 void ReportDayText(uint32_t day, const ReportOptions& o, std::string* out) {
-    out->clear();
-    std::string body;
-    if (o.foods) FoodSection(day, o, &body);
-    if (o.acti) ActiSection(day, o, &body);
-    if (o.meas) MeasSection(day, o, &body);
-    if (body.empty()) return;
-    uint16_t month = 0, dayOfMonth = 0, year = 0;
-    TIM_SecondsToDate(day, nullptr, &month, &dayOfMonth, &year, nullptr, nullptr, nullptr);
-    char date[16] = {};
-    TIM_FormatDate(date, month, dayOfMonth, year, false);
-    out->append("\n").append(date).append("\n").append(body);
+    ReportSources src(o);
+    DayText(src, DietMidnight(day), o, out);
 }
 
 int32_t ReportWriteRange(const ReportOptions& o, FileRec* file,
@@ -143,10 +198,11 @@ int32_t ReportWriteRange(const ReportOptions& o, FileRec* file,
     uint32_t from = DietMidnight(o.from), to = DietMidnight(o.to);
     if (from > to) return 0;
     int32_t days = int32_t((to - from) / kDay) + 1;
+    ReportSources src(o);
     std::string text;
     for (int32_t i = 0; i < days; ++i) {
         if (progress && progress(i, days)) break;
-        ReportDayText(from + uint32_t(i) * kDay, o, &text);
+        DayText(src, from + uint32_t(i) * kDay, o, &text);
         if (text.empty()) continue;
         bytes += int32_t(text.size());
         if (file)

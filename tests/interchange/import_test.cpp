@@ -346,3 +346,23 @@ TEST_F(ImportTest, ImageBytesMatchTheEngine) {
 }
 
 }  // namespace
+
+namespace {
+
+// The reader over a file: chunks longer than a line, a last line without its end.
+TEST_F(ImportTest, ReadsAFileThroughTheFileLayer) {
+    std::string text;
+    for (int i = 0; i < 3000; ++i) text += Item("Food " + std::to_string(i), "", "Seafood", "\tCalories\t5 kcal\n");
+    text += "FOODNAME:\tLast\nCATEGORY:\tSeafood";
+    testfs::WriteHostFile(Prog("in.txt"), Bytes(text.begin(), text.end()));
+    FileRec* f = nullptr;
+    ASSERT_EQ(FIO_Open(&f, 0, "!", "in.txt", FIO_ModeRead), 0);
+    XchLineReader reader(f);
+    XchImportResult r = XchImportRun(kKindFood, reader, kFoodItemsDbName, kXchReplace, false, XchImportHooks{});
+    FIO_Close(&f);
+    EXPECT_FALSE(r.readFailed);
+    EXPECT_EQ(r.added, 3001);
+    EXPECT_EQ(ReadFoods(kFoodItemsDbName).size(), 3001u);
+}
+
+}  // namespace
