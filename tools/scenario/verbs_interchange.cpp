@@ -10,12 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "app/core/prefs.h"
 #include "app/records/dbfile.h"
 #include "app/records/items.h"
 #include "host/host.h"
 #include "tools/scenario/verbs.h"
 #include "vrax/controls/controls.h"
 #include "vrax/forms/runtime.h"
+#include "vrax/support/dates.h"
 
 namespace {
 
@@ -243,11 +245,30 @@ std::string AlertButton(const ScriptLine& l, bool* posted) {
     return "the top form has no button " + l.args[0];
 }
 
-// memodump "text": what Palm::Memo reads from the memo database MemoDB.
-std::string MemoDump(const ScriptLine& l, bool*) {
-    if (l.args.empty()) return "memodump \"text\"";
-    std::string cmd = "perl '" + SourceRoot() + "/tests/interchange/memo.pl' dump '" + ScenarioDataFolder() +
-                      "/Documents/MemoDB' 2>&1";
+// reportprefs <output 0|1> <food mask> <exercise mask> <measurement mask>
+// [<from YYYY-MM-DD>]: saved report settings (masks in hexadecimal); the
+// output (0 text file, 1 memo) is a setting that no form offers. The range
+// ends today whatever is saved; its start may be set here.
+std::string ReportPrefs(const ScriptLine& l, bool*) {
+    if (l.args.size() < 4) return "reportprefs <0|1> <food mask> <exercise mask> <measurement mask> [<from>]";
+    SavedPrefs p{};
+    PrefsSetDefaults(p, TIM_Now(), 800);
+    PrefsLoad(p, kPrefsVersion);
+    p.reportOutput = uint16_t(std::atoi(l.args[0].c_str()));
+    p.reportFoodStats = uint32_t(std::strtoul(l.args[1].c_str(), nullptr, 16));
+    p.reportActiStats = uint32_t(std::strtoul(l.args[2].c_str(), nullptr, 16));
+    p.reportMeasStats = uint32_t(std::strtoul(l.args[3].c_str(), nullptr, 16));
+    if (l.args.size() > 4) {
+        int y = 0, m = 0, d = 0;
+        if (std::sscanf(l.args[4].c_str(), "%d-%d-%d", &y, &m, &d) != 3) return "the start is a date YYYY-MM-DD";
+        p.reportFrom = TIM_DateToSeconds(uint16_t(m), uint16_t(d), uint16_t(y), 0, 0, 0);
+    }
+    PrefsSave(p, kPrefsVersion);
+    return "";
+}
+
+std::string RunMemoScript(const std::string& args) {
+    std::string cmd = "perl '" + SourceRoot() + "/tests/interchange/memo.pl' " + args + " 2>&1";
     std::string out;
     if (FILE* p = popen(cmd.c_str(), "r")) {
         char buf[4096];
@@ -255,10 +276,65 @@ std::string MemoDump(const ScriptLine& l, bool*) {
         while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
         pclose(p);
     }
-    return out == l.args[0] ? "" : "Palm::Memo reads \"" + out + "\"";
+    return out;
+}
+
+std::string MemoDbPath() { return ScenarioDataFolder() + "/Documents/MemoDB"; }
+
+// memodb "title" <size>: a memo database "MemoDB" in Documents (made by
+// Palm::Memo) holding one memo: the title, a line feed and "x" up to size
+// bytes in all.
+std::string MemoDb(const ScriptLine& l, bool*) {
+    if (l.args.size() < 2) return "memodb \"title\" <size>";
+    size_t size = size_t(std::atoi(l.args[1].c_str()));
+    std::string text = l.args[0] + "\\n";
+    if (size > l.args[0].size() + 1) text += std::string(size - l.args[0].size() - 1, 'x');
+    std::filesystem::create_directories(ScenarioDataFolder() + "/Documents");
+    std::string out = RunMemoScript("make '" + MemoDbPath() + "' '" + text + "'");
+    return out.empty() ? "" : "memo.pl: " + out;
+}
+
+// Palm::Memo's reading of MemoDB: one "size:text" line per memo after the
+// header line.
+std::vector<std::string> MemoLines() {
+    std::string out = RunMemoScript("dump '" + MemoDbPath() + "'");
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t nl; (nl = out.find('\n', start)) != std::string::npos; start = nl + 1)
+        lines.push_back(out.substr(start, nl - start));
+    if (lines.empty() || lines[0] != "type=DATA creator=memo") return {};
+    lines.erase(lines.begin());
+    return lines;
+}
+
+// memos <count>: how many memos Palm::Memo reads.
+std::string Memos(const ScriptLine& l, bool*) {
+    if (l.args.empty()) return "memos <count>";
+    std::vector<std::string> lines = MemoLines();
+    return lines.size() == size_t(std::atoi(l.args[0].c_str()))
+               ? "" : "MemoDB holds " + std::to_string(lines.size()) + " memos";
+}
+
+// memo <i> <size> ["text"]: memo i (from 0) has that size and, when given,
+// that text (line feeds written \n).
+std::string Memo(const ScriptLine& l, bool*) {
+    if (l.args.size() < 2) return "memo <i> <size> [\"text\"]";
+    std::vector<std::string> lines = MemoLines();
+    size_t i = size_t(std::atoi(l.args[0].c_str()));
+    if (i >= lines.size()) return "MemoDB holds " + std::to_string(lines.size()) + " memos";
+    size_t colon = lines[i].find(':');
+    std::string size = lines[i].substr(0, colon), text = colon == std::string::npos ? "" : lines[i].substr(colon + 1);
+    if (size != l.args[1]) return "memo " + l.args[0] + " has " + size + " bytes";
+    if (l.args.size() > 2) {
+        std::string want;
+        for (char c : l.args[2]) want += c == '\n' ? std::string("\\n") : std::string(1, c);
+        if (text != want) return "memo " + l.args[0] + " reads \"" + text.substr(0, 300) + "\"";
+    }
+    return "";
 }
 
 const ScenarioVerbs kVerbs{
+    {"reportprefs", true, ReportPrefs},
     {"fixture", true, Fixture},
     {"textfile", true, TextFile},
     {"codelessfoods", true, CodelessFoods},
@@ -273,7 +349,9 @@ const ScenarioVerbs kVerbs{
     {"foodstat", false, FoodStat},
     {"message", false, Message},
     {"alertbutton", false, AlertButton},
-    {"memodump", false, MemoDump},
+    {"memodb", true, MemoDb},
+    {"memos", false, Memos},
+    {"memo", false, Memo},
 };
 
 }  // namespace
