@@ -197,6 +197,19 @@ std::string NoFood(const ScriptLine& l, bool*) {
     return FindFood(l.args[0], l.args[1], &f) ? l.args[0] + " holds food " + l.args[1] : "";
 }
 
+// hasacti <db> <code> "name": an activity of that code and name.
+std::string Acti(const ScriptLine& l, bool*) {
+    if (l.args.size() < 3) return "hasacti <database> <code> \"name\"";
+    for (const Bytes& r : Records(l.args[0])) {
+        ActiItem a{};
+        if (ActiItemUnpack(r.data(), r.size(), &a) != 0) continue;
+        char c[5] = {char(a.id >> 24), char(a.id >> 16), char(a.id >> 8), char(a.id), 0};
+        if (l.args[1] != c) continue;
+        return l.args[2] == a.name ? "" : l.args[1] + " is \"" + a.name + "\"";
+    }
+    return l.args[0] + " holds no activity " + l.args[1];
+}
+
 // foodstat <db> <code> <row> "text": the value's text starts with the given text.
 std::string FoodStat(const ScriptLine& l, bool*) {
     if (l.args.size() < 4) return "foodstat <database> <code> <row> \"value\"";
@@ -346,6 +359,7 @@ const ScenarioVerbs kVerbs{
     {"items", false, Items},
     {"hasfood", false, Food},
     {"nofood", false, NoFood},
+    {"hasacti", false, Acti},
     {"foodstat", false, FoodStat},
     {"message", false, Message},
     {"alertbutton", false, AlertButton},
