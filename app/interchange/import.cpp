@@ -163,6 +163,9 @@ void Importer::store() {
     have_ = false;
     Tag id = food() ? foodItem_.id : actiItem_.id;
     if (nameBad_ || (id == kTagNone && !wantsCode_)) return;
+    // Lines before the file's first name line make an item without a name:
+    // it is not stored.
+    if ((food() ? foodItem_.name[0] : actiItem_.name[0]) == 0) return;
     uint8_t packed[kFoodItemSize];
     int32_t size = food() ? FoodItemPack(foodItem_, packed, sizeof packed)
                           : ActiItemPack(actiItem_, packed, sizeof packed);

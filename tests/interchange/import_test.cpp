@@ -165,6 +165,27 @@ TEST_F(ImportTest, ErrorsNameTheTextAndLine) {
     EXPECT_FALSE(run.result.committed);
 }
 
+// Lines before the first name line (the fuzzer's find): no nameless item is
+// stored, with or without a code.
+TEST_F(ImportTest, LinesBeforeTheFirstNameStoreNothing) {
+    struct Case {
+        int16_t kind;
+        const char* text;
+    };
+    const Case cases[] = {
+        {kKindFood, "FOODCODE:\tSE01\nCATEGORY:\tSeafood\n\tCalories\t80 kcal\n"},
+        {kKindFood, "CATEGORY:\tSeafood\n\tCalories\t80 kcal\n"},
+        {kKindActi, "   - Level\nACTICODE:\tRU00\n   + Calories\n"},
+        {kKindActi, "STATISTICS\n   + Time (min)\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Run run = Import(c.text, kXchReplace, false, c.kind);
+        EXPECT_EQ(run.result.added, 0);
+        EXPECT_FALSE(run.result.committed);
+    }
+}
+
 TEST_F(ImportTest, IgnoreErrorsSilencesTheRest) {
     std::string text = Item("A", "", "Dairy and Eggs");
     for (int i = 0; i < 10000; ++i) text += "\tNo such statistic\t1 g\n";

@@ -72,12 +72,15 @@ std::string Fixture(const ScriptLine& l, bool*) {
     return ec ? "cannot copy " + l.args[0] + ": " + ec.message() : "";
 }
 
-// textfile <docs|desk|prog> <name> "text"
+// textfile <docs|desk|prog> <name> "text" (the name may hold folders)
 std::string TextFile(const ScriptLine& l, bool*) {
     if (l.args.size() < 3) return "textfile <docs|desk|prog> <name> \"text\"";
     std::string folder;
     if (!Place(l.args[0], &folder)) return "unknown place " + l.args[0];
-    return WriteFile(folder + "/" + l.args[1], l.args[2]) ? "" : "cannot write " + l.args[1];
+    std::filesystem::path path = folder + "/" + l.args[1];
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
+    return WriteFile(path.string(), l.args[2]) ? "" : "cannot write " + l.args[1];
 }
 
 // codelessfoods <docs|desk> <name> <count> "category": foods without codes.
