@@ -1,7 +1,214 @@
+// "Add Food Entries" (fAdd): the user ticks foods of a category or of a
+// search and a meal; each ticked food gets its quantity in fQua and is
+// inserted into the food log of App().logDate.
 #include "app/logs/foodadd.h"
 
-// Not built yet: adding foods, the item picker and the statistics panel.
-void FoodAddOpen(int16_t) {}
-int16_t FoodQuantityOpen(bool, int16_t, int16_t) { return -1; }
-int16_t DietItemListBuild(Form*, int16_t, int16_t, const char*) { return 0; }
-void FoodStatsPanel(int16_t, FoodItem*, bool, Form*) {}
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/core/globals.h"
+#include "app/logs/itempicker.h"
+#include "app/records/dbfile.h"
+#include "app/records/dbset.h"
+#include "app/records/logs.h"
+#include "vrax/controls/controls.h"
+#include "vrax/dialogs/dialogs.h"
+#include "vrax/forms/runtime.h"
+#include "vrax/support/dates.h"
+#include "vrax/support/strings.h"
+
+namespace {
+
+constexpr uint32_t kTipAddFoodsForm = 172;   // tFAd
+constexpr uint32_t kTipAddFoods = 0x0008;
+
+struct AddRun {
+    int16_t meal;
+};
+
+void SetText(Form* f, Tag tag, const char* text) {
+    Control* c = CTL_Find(f, tag);
+    if (c && std::strcmp(CTL_GetItemText(c, 0), text) != 0) CTL_SetText(c, 0, text);
+}
+
+// Rows 0..n-1 get the texts; rows beyond them are removed.
+void FillRows(Control* c, const std::vector<std::string>& rows) {
+    if (!c) return;
+    for (size_t i = 0; i < rows.size(); ++i) CTL_SetText(c, int16_t(i), rows[i].c_str());
+    for (int16_t n = CTL_GetCount(c); n > int16_t(rows.size()); --n) CTL_SetText(c, int16_t(n - 1), nullptr);
+}
+
+// The category lists: cat2 (the popup) with counts and only categories with
+// foods; catl with counts, catn without, and ctid with the codes, all
+// categories. The remembered category is selected and shown on cate.
+void FillCategories(Form* f) {
+    std::vector<std::string> names, codes;
+    FoodCatsRows(true, true, &names, &codes);
+    FillRows(CTL_Find(f, TAG("cat2")), names);
+    FoodCatsRows(true, false, &names, &codes);
+    FillRows(CTL_Find(f, TAG("catl")), names);
+    FillRows(CTL_Find(f, TAG("ctid")), codes);
+    FoodCatsRows(false, false, &names, &codes);
+    FillRows(CTL_Find(f, TAG("catn")), names);
+
+    Control* catl = CTL_Find(f, TAG("catl"));
+    int16_t count = CTL_GetCount(catl);
+    if (!catl || count == 0) return;
+    uint16_t& choice = App().prefs.foodCategoryChoice;
+    if (choice >= uint16_t(count)) choice = 0;
+    CTL_SetValue(catl, int16_t(choice));
+    SetText(f, TAG("cate"), CTL_GetItemText(CTL_Find(f, TAG("catn")), int16_t(choice)));
+}
+
+// Moves the ticked rows of lac1, in their order, to the top, shown in
+// brackets and still ticked, with their hidden values; removes every other
+// row. Returns the number of rows kept.
+int16_t KeepTicked(Form* f) {
+    Control* list = CTL_Find(f, TAG("lac1"));
+    if (!list) return 0;
+    const Tag hiddenTags[3] = {TAG("ids1"), TAG("qrec"), TAG("qkDB")};
+    Control* hidden[3];
+    for (int k = 0; k < 3; ++k) hidden[k] = CTL_Find(f, hiddenTags[k]);
+    struct Kept {
+        std::string name;
+        std::string values[3];
+    };
+    std::vector<Kept> kept;
+    for (int16_t i = 0; i < CTL_GetCount(list); ++i) {
+        if (!CTL_GetItemCheck(list, i)) continue;
+        Kept row;
+        const char* name = CTL_GetItemText(list, i);
+        row.name = name[0] == '[' ? std::string(name) : "[" + std::string(name) + "]";
+        for (int k = 0; k < 3; ++k) row.values[k] = CTL_GetItemText(hidden[k], i);
+        kept.push_back(std::move(row));
+    }
+    const int16_t n = int16_t(kept.size());
+    for (int16_t i = 0; i < n; ++i) {
+        CTL_SetText(list, i, kept[size_t(i)].name.c_str());
+        CTL_SetItemCheck(list, i, 1);
+        for (int k = 0; k < 3; ++k)
+            if (hidden[k]) CTL_SetText(hidden[k], i, kept[size_t(i)].values[k].c_str());
+    }
+    for (int16_t i = CTL_GetCount(list); i > n; --i) CTL_SetText(list, int16_t(i - 1), nullptr);
+    for (Control* c : hidden)
+        for (int16_t i = CTL_GetCount(c); c && i > n; --i) CTL_SetText(c, int16_t(i - 1), nullptr);
+    return n;
+}
+
+// A category chosen in the popup: cate shows the chosen row's text, which is
+// looked up among the rows of catl.
+void ChooseCategory(Form* f) {
+    Control* catl = CTL_Find(f, TAG("catl"));
+    const char* chosen = CTL_GetItemText(CTL_Find(f, TAG("cate")), 0);
+    int16_t index = -1;
+    for (int16_t i = 0; catl && i < CTL_GetCount(catl); ++i)
+        if (!std::strcmp(CTL_GetItemText(catl, i), chosen)) index = i;
+    if (index < 0) return;   // the popup was closed without a choice
+    int16_t kept = KeepTicked(f);
+    CTL_SetValue(catl, index);
+    App().prefs.foodCategoryChoice = uint16_t(index);
+    SetText(f, TAG("cate"), CTL_GetItemText(CTL_Find(f, TAG("catn")), index));
+    DietItemListBuild(f, kept, kKindFood, nullptr);
+}
+
+void Find(Form* f) {
+    std::string text = CTL_GetItemText(CTL_Find(f, TAG("Text")), 0);
+    if (text.empty()) return;
+    int16_t kept = KeepTicked(f);
+    SetText(f, TAG("cate"), CTL_GetItemText(CTL_Find(f, TAG("srch")), 0));
+    DietItemListBuild(f, kept, kKindFood, text.c_str());
+}
+
+// The meal whose name the trigger shows.
+int16_t ShownMeal(Form* f) {
+    Control* meals = CTL_Find(f, TAG("mell"));
+    const char* shown = CTL_GetItemText(CTL_Find(f, TAG("meal")), 0);
+    for (int16_t i = 0; meals && i < CTL_GetCount(meals); ++i)
+        if (!std::strcmp(CTL_GetItemText(meals, i), shown)) return i;
+    return kMealSnack;
+}
+
+// "Add": a quantity for each ticked food, each confirmed one inserted. True
+// when the form may close.
+bool Add(Form* f) {
+    AppGlobals& g = App();
+    if (!DietDb(kFoodHistoryDbName, kDietModeReadWrite)) {
+        GUI_Alert(TAG("fNos"));
+        return false;
+    }
+    Control* list = CTL_Find(f, TAG("lac1"));
+    std::vector<int16_t> ticked;
+    for (int16_t i = 0; list && i < CTL_GetCount(list); ++i)
+        if (CTL_GetItemCheck(list, i)) ticked.push_back(i);
+    if (ticked.empty()) {
+        GUI_Alert(TAG("fNos"));
+        return false;
+    }
+    const int16_t meal = ShownMeal(f);
+    const int16_t count = int16_t(ticked.size());
+    for (int16_t k = 0; k < count; ++k) {
+        const int16_t row = ticked[size_t(k)];
+        FoodEntry e;
+        DietInitRecord(&e);
+        e.date = DietMidnight(g.logDate);
+        e.foodId = Tag(STR_ToLong(CTL_GetItemText(CTL_Find(f, TAG("ids1")), row)));
+        e.itemIndex = int16_t(STR_ToLong(CTL_GetItemText(CTL_Find(f, TAG("qrec")), row)));
+        e.dbIndex = int16_t(STR_ToLong(CTL_GetItemText(CTL_Find(f, TAG("qkDB")), row)));
+        e.meal = meal;
+        g.editFoodEntry = e;
+        if (FoodQuantityOpen(false, int16_t(k + 1), count) != 0) continue;
+        // The log is opened for each insertion, not held across the forms.
+        DietDb log(kFoodHistoryDbName, kDietModeReadWrite);
+        FoodEntry& added = g.editFoodEntry;
+        if (log) FoodEntryInsert(log.get(), FoodEntryInsertIndex(log.get(), added.date, added.meal), &added);
+    }
+    return true;
+}
+
+int16_t FoodAddHandler(Tag, Form* f, intptr_t userData, uint32_t*, int16_t event, EventArgs a) {
+    auto* run = reinterpret_cast<AddRun*>(userData);
+    switch (event) {
+    case formevt::open: {
+        Control* meals = CTL_Find(f, TAG("mell"));
+        int16_t meal = run ? DietFixMeal(run->meal) : kMealSnack;
+        if (meals && meal < CTL_GetCount(meals)) {
+            CTL_SetValue(meals, meal);
+            SetText(f, TAG("meal"), CTL_GetItemText(meals, meal));
+        }
+        FillCategories(f);
+        DietItemListBuild(f, 0, kKindFood, nullptr);
+        return 0;
+    }
+    case formevt::drawn: DietItemListDrawEmpty(f, kKindFood); return 0;
+    case formevt::select:
+        switch (Tag(a[0])) {
+        case TAG("cat2"): ChooseCategory(f); return 1;
+        case TAG("Find"): Find(f); return 1;
+        // The food item editor is not part of this program yet.
+        case TAG("etdb"): return 1;
+        case TAG("OKAY"): return Add(f) ? 0 : 1;
+        default: return 0;
+        }
+    default: return 0;
+    }
+}
+
+}  // namespace
+
+void FoodAddOpen(int16_t meal) {
+    if (meal < 0) {
+        uint16_t hour = 0;
+        TIM_SecondsToDate(TIM_Now(), nullptr, nullptr, nullptr, nullptr, &hour, nullptr, nullptr);
+        meal = hour >= 6 && hour <= 10 ? kMealBreakfast
+             : hour >= 11 && hour <= 14 ? kMealLunch
+             : hour >= 17 && hour <= 21 ? kMealDinner
+                                        : kMealSnack;
+    }
+    Form* form = nullptr;
+    if (GUI_DialogLoad(&form, TAG("fAdd"), TAG("FORM")) != 0 || !form) return;
+    GUI_Tip(kTipAddFoodsForm, &App().prefs.tipFlags, kTipAddFoods);
+    AddRun run{meal};
+    GUI_DialogRun(form, FoodAddHandler, reinterpret_cast<intptr_t>(&run), -1, 0);
+    GUI_FormClose(&form);
+}

@@ -1,4 +1,440 @@
+// The food log screen (fDay): its event handler, the totals block with the
+// calorie adjustment, the goals saved before every action, and the commands
+// of its buttons and menu.
 #include "app/logs/foodlog.h"
 
-// Not built yet: the food log screen.
-void FoodLogOpen() {}
+#include <cstring>
+
+#include "app/core/datepick.h"
+#include "app/core/globals.h"
+#include "app/items/fooddb.h"
+#include "app/logs/calcgoal.h"
+#include "app/logs/foodadd.h"
+#include "app/logs/foodlog_internal.h"
+#include "app/main/mainscreen.h"
+#include "app/records/calc.h"
+#include "app/records/dbfile.h"
+#include "app/records/dbset.h"
+#include "vrax/controls/controls.h"
+#include "vrax/dialogs/dialogs.h"
+#include "vrax/forms/layout.h"
+#include "vrax/forms/runtime.h"
+#include "vrax/graphics/graphics.h"
+#include "vrax/support/strings.h"
+#include "vrax/text/text.h"
+
+namespace {
+
+constexpr uint32_t kFoodLogFormId = 95;
+constexpr uint32_t kTipFoodLogForm = 169;  // tFDy
+constexpr uint32_t kTipFoodLog = 0x0001;
+constexpr uint32_t kTipCalorieAdjustForm = 179;  // tFAj
+constexpr uint32_t kTipCalorieAdjust = 0x0400;
+constexpr uint32_t kCaptionBack = 0xCCFF99;
+constexpr uint32_t kFrameColor = 0x006666;
+
+// The goal fields with the captions that name them in a message.
+struct GoalField {
+    Tag tag;
+    const char* caption;
+};
+constexpr GoalField kGoalFields[4] = {
+    {TAG("cal3"), "Calories"}, {TAG("ptn3"), "Protein"}, {TAG("cbh3"), "Carbs"}, {TAG("fat3"), "Fat"}};
+constexpr Tag kTotalFields[4] = {TAG("cal2"), TAG("ptn2"), TAG("cbh2"), TAG("fat2")};
+
+bool SaveGoals(Form* f, bool ask);
+
+const char* FieldText(Form* f, Tag tag) { return CTL_GetItemText(CTL_Find(f, tag), 0); }
+
+void SetFieldText(Form* f, Tag tag, const char* text) {
+    Control* c = CTL_Find(f, tag);
+    if (c && std::strcmp(CTL_GetItemText(c, 0), text) != 0) CTL_SetText(c, 0, text);
+}
+
+Surface* FormSurface(Form* f, bool* release) {
+    *release = false;
+    Surface* s = static_cast<Surface*>(f->surface);
+    if (!s) {
+        if (GFX_SurfaceOfWindow(&s) != 0 || !s) return nullptr;
+        *release = true;
+    }
+    GFX_SetDrawWindow(s, nullptr);
+    return s;
+}
+
+// The frame of the totals block and the row captions, drawn in black on the
+// list's green; "Net Cals:" instead of "Calories:" while exercise calories are
+// subtracted.
+void DrawFrame(Form* f) {
+    bool release = false;
+    Surface* s = FormSurface(f, &release);
+    if (!s) return;
+    DrawState st;
+    GFX_DrawStateInit(&st);
+    Control* lab1 = CTL_Find(f, TAG("lab1"));
+    Control* fat0 = CTL_Find(f, TAG("fat0"));
+    if (lab1 && fat0) {
+        int16_t x = int16_t(f->bounds.x + lab1->bounds.x - 4), y = int16_t(f->bounds.y + lab1->bounds.y - 3);
+        int16_t right = int16_t(f->bounds.x + f->bounds.w - 4);
+        int16_t bottom = int16_t(f->bounds.y + fat0->bounds.y + fat0->bounds.h + 4);
+        GFX_FrameRect(s, &st, x, y, int16_t(right - x), int16_t(bottom - y), int32_t(kFrameColor));
+    }
+    for (Tag tag : {TAG("lcal"), TAG("prot"), TAG("carb"), TAG("fat0")}) {
+        Control* c = CTL_Find(f, tag);
+        if (!c) continue;
+        int16_t textIndex = tag == TAG("lcal") && App().prefs.calorieAdjust != 0 ? 1 : 0;
+        const char* text = CTL_GetItemText(c, textIndex);
+        Rect r = c->bounds;
+        r.x = int16_t(r.x + f->bounds.x);
+        r.y = int16_t(r.y + f->bounds.y);
+        GFX_FillRect(s, &st, r.x, r.y, r.w, r.h, int32_t(kCaptionBack), 0);
+        GFX_SetFontId(&st, uint32_t(c->font));
+        GFX_SetForeColor(&st, 0x000000);
+        GFX_SetTextFlags(&st, txtflag::transparent);
+        int16_t lh = FNT_LineHeight(uint32_t(c->font));
+        TXT_DrawText(s, &st, text, int16_t(std::strlen(text)), int16_t(r.x + 2), int16_t(r.y + (r.h - lh) / 2));
+        GFX_SetTextFlags(&st, 0);
+    }
+    if (release) GFX_SurfaceDestroy(&s);
+}
+
+// A total cut to `decimals` places, without trailing zeros; empty for -999.
+void TotalText(Decimal total, int16_t decimals, char* out, int16_t size) {
+    out[0] = 0;
+    if (DietIsNoValue(total)) return;
+    DEC_Normalize(&total, int16_t(-decimals), true);
+    if (DEC_ToText(&total, out, size) != 0) return;
+    if (std::strchr(out, '.')) {
+        size_t len = std::strlen(out);
+        while (len > 0 && out[len - 1] == '0') out[--len] = 0;
+        if (len > 0 && out[len - 1] == '.') out[--len] = 0;
+    }
+    if (!std::strcmp(out, "-0")) STR_Copy(out, "0");
+}
+
+void ShowGoals(Form* f) {
+    FoodGoal goal{};
+    goal.calories = -999;
+    goal.protein = goal.carbs = goal.fat = DietNoValue();
+    if (DietDb db{kFoodGoalsDbName, kDietModeRead}) FoodGoalRead(db.get(), &goal);
+    char text[24] = "";
+    if (goal.calories != -999) STR_Format(text, "%hd", goal.calories);
+    SetFieldText(f, TAG("cal3"), text);
+    const Decimal* values[3] = {&goal.protein, &goal.carbs, &goal.fat};
+    for (int i = 0; i < 3; ++i) {
+        text[0] = 0;
+        if (!DietIsNoValue(*values[i]) && DEC_ToText(values[i], text, int16_t(sizeof text)) != 0) text[0] = 0;
+        SetFieldText(f, kGoalFields[i + 1].tag, text);
+    }
+}
+
+void ShowDate(Form* f) { AppShowDate(f, TAG("date"), TAG("dats"), App().logDate); }
+
+void Redraw(Form* f, bool goals) {
+    ShowDate(f);
+    FoodLogState* st = FoodLogGetState();
+    FoodLogDrawList(f, st, App().logDate);
+    FoodLogShowTotals(f, App().logDate, App().logFirst);
+    if (goals) ShowGoals(f);
+}
+
+void MoveDate(Form* f, uint32_t date) {
+    App().logDate = DietMidnight(date);
+    FoodLogClearSelection(FoodLogGetState());
+    Redraw(f, true);
+}
+
+// Food Calorie Adjustment, offered from the totals block.
+void CalorieAdjust(Form* f) {
+    AppGlobals& g = App();
+    Form* form = nullptr;
+    if (GUI_DialogLoad(&form, TAG("fAut"), TAG("FORM")) == 0 && form) {
+        GUI_Tip(kTipCalorieAdjustForm, &g.prefs.tipFlags, kTipCalorieAdjust);
+        const DlgArg bindings[] = {6, TAG("lbon"), TAG("tbon"), &g.prefs.calorieAdjust, 0};
+        GUI_DialogPopupForm(form, bindings);
+        GUI_FormClose(&form);
+    }
+    if (!FoodLogSaveGoals(f)) return;
+    DrawFrame(f);
+    FoodLogShowTotals(f, g.logDate, g.logFirst);
+}
+
+// The calculator leaves the calorie goal and the plan's percentages in the
+// preferences; they fill the goal fields.
+void Calculator(Form* f) {
+    FoodPlanOpen();
+    const SavedPrefs& p = App().prefs;
+    char texts[4][12];
+    if (FoodGoalsFromPlan(p.calorieGoal, p.planAmounts, texts)) {
+        for (int i = 0; i < 4; ++i)
+            if (texts[i][0]) SetFieldText(f, kGoalFields[i].tag, texts[i]);
+    }
+    if (FoodLogSaveGoals(f)) Redraw(f, true);
+}
+
+int16_t Command(Form* f, Tag tag, EventArgs a, uint32_t* result) {
+    AppGlobals& g = App();
+    FoodLogState* st = FoodLogGetState();
+    switch (tag) {
+    case TAG("LEFT"):
+    case TAG("RITE"):
+        if (!FoodLogSaveGoals(f)) return 1;
+        MoveDate(f, tag == TAG("LEFT") ? g.logDate - kSecondsPerDay : g.logDate + kSecondsPerDay);
+        return 1;
+    case TAG("date"):
+        if (!FoodLogSaveGoals(f)) return 1;
+        MoveDate(f, DietPickDate(nullptr, g.logDate));
+        return 1;
+    case TAG("OKAY"):
+        if (!FoodLogSaveGoals(f)) return 1;
+        if (result) *result = TAG("OKAY");
+        return 1;
+    case TAG("addd"): {
+        if (!FoodLogSaveGoals(f)) return 1;
+        int16_t meal = st && st->selRow >= 0 ? st->selMeal : int16_t(-1);
+        FoodLogAdd(f, st, meal);
+        return 1;
+    }
+    case TAG("info"):
+        FoodLogEditSelected(f);
+        return 1;
+    case TAG("remm"):
+        if (!FoodLogSaveGoals(f)) return 1;
+        FoodRemoveSelected();
+        FoodLogClearSelection(st);
+        Redraw(f, true);
+        return 1;
+    case TAG("copy"):
+        if (!FoodLogSaveGoals(f)) return 1;
+        FoodLogCopyDialog();
+        FoodLogClearSelection(st);
+        Redraw(f, true);
+        return 1;
+    case TAG("dall"): {
+        int32_t choice = GUI_Alert(TAG("fDal"));
+        if (choice != 0 && choice != 1) return 1;
+        if (!FoodLogSaveGoals(f)) return 1;
+        FoodLogDeleteDays(choice);
+        FoodLogClearSelection(st);
+        Redraw(f, true);
+        return 1;
+    }
+    case TAG("edtd"):
+        if (!FoodLogSaveGoals(f)) return 1;
+        FoodDbOpen();
+        FoodLogClearSelection(st);
+        Redraw(f, true);
+        return 1;
+    case TAG("quik"):
+        if (!FoodLogSaveGoals(f)) return 1;
+        FoodLogQuickList(f, st);
+        Redraw(f, true);
+        return 1;
+    case TAG("calc"): Calculator(f); return 1;
+    case TAG("totl"): CalorieAdjust(f); return 1;
+    case TAG("food"): {
+        if (!st || !FoodLogSaveGoals(f)) return 1;
+        int16_t x = a ? int16_t(a[3]) : -1, y = a ? int16_t(a[4]) : -1;
+        if (x < 0) {
+            FoodLogSelectRow(f, st);
+            return 1;
+        }
+        st->tapPending = true;
+        st->tapX = x;
+        st->tapY = y;
+        // The tapped list takes the keys (up, down, select) from here on.
+        if (f->focus != TAG("food")) CTL_SetFocus(f, 0, TAG("food"));
+        FoodLogDrawList(f, st, g.logDate);
+        return 1;
+    }
+    default: return 0;
+    }
+}
+
+int16_t Menu(Form* f, Tag item, uint32_t* result) {
+    switch (item) {
+    case TAG("UNDO"): CTL_Command(nullptr, ctlcmd::undo); return 1;
+    case TAG("CUTT"): CTL_Command(nullptr, ctlcmd::cut); return 1;
+    case TAG("COPY"): CTL_Command(nullptr, ctlcmd::copy); return 1;
+    case TAG("PSTE"): CTL_Command(nullptr, ctlcmd::paste); return 1;
+    case TAG("SLCT"): CTL_Command(nullptr, ctlcmd::selectAll); return 1;
+    default: return Command(f, item, nullptr, result);
+    }
+}
+
+void Open(Form* f) {
+    FoodLogState* st = FoodLogGetState();
+    if (st) {
+        for (uint8_t& e : st->expanded) e = 0;
+        st->tapPending = false;
+        st->tapped = false;
+        st->firstDraw = true;
+        st->firstRow = 0;
+    }
+    FoodLogClearSelection(st);
+    App().logDate = DietMidnight(App().logDate);
+    ShowGoals(f);
+}
+
+void Drawn(Form* f) {
+    FoodLogState* st = FoodLogGetState();
+    DrawFrame(f);
+    ShowDate(f);
+    FoodLogDrawList(f, st, App().logDate);
+    bool first = !st || st->firstDraw;
+    // A goal field that does not hold a number keeps its text until the next
+    // action asks about it; a redraw stores nothing and says nothing.
+    if (!first) SaveGoals(f, false);
+    FoodLogShowTotals(f, App().logDate, App().logFirst);
+    if (first && st) {
+        st->firstDraw = false;
+        GUI_Tip(kTipFoodLogForm, &App().prefs.tipFlags, kTipFoodLog);
+    }
+}
+
+}  // namespace
+
+void FoodLogDayTotals(uint32_t date, int16_t first, Decimal totals[4]) {
+    AppGlobals& g = App();
+    bool valued[4] = {false, false, false, false};
+    for (int k = 0; k < 4; ++k) totals[k] = DietDecimal(0);
+    int16_t entries = 0;
+    if (DietDb log{kFoodHistoryDbName, kDietModeReadWrite}) {
+        if (first == kNoIndex) first = FoodLogFirstEntry(log.get(), date);
+        int16_t count = DietDbCount(log.get());
+        const int16_t stats[4] = {0, 1, 2, 3};
+        for (int16_t i = first; i >= 0 && i < count; ++i) {
+            FoodEntry e{};
+            if (FoodEntryRead(log.get(), i, &e) != 0) continue;
+            if (e.date != date) break;
+            // The item's own values (one serving) tell which statistics it
+            // lacks: those add nothing rather than -999 times the servings.
+            FoodEntry perServing = e;
+            perServing.quantity = DietDecimal(1);
+            perServing.unit = kUnitServing;
+            Decimal raw[4], amounts[4];
+            if (FoodEntryNutrients(&perServing, stats, 4, raw, log.get(), i) != 0) continue;
+            ++entries;
+            e.itemIndex = perServing.itemIndex;
+            e.dbIndex = perServing.dbIndex;
+            if (FoodEntryNutrients(&e, stats, 4, amounts, nullptr, i) != 0) continue;
+            for (int k = 0; k < 4; ++k) {
+                if (DietIsNoValue(raw[k])) continue;
+                DEC_Op(&totals[k], DEC_OP("+="), &amounts[k]);
+                valued[k] = true;
+            }
+        }
+    }
+    // A day whose foods all lack a statistic shows that total empty; foods
+    // that are gone add nothing and count for nothing.
+    for (int k = 0; k < 4; ++k)
+        if (entries > 0 && !valued[k]) totals[k] = DietNoValue();
+    if (g.prefs.calorieAdjust != 0 && !DietIsNoValue(totals[0])) {
+        uint32_t day = g.prefs.calorieAdjust == 1 ? date - kSecondsPerDay : date;
+        Decimal burned = DietDecimal(0);
+        ActiSumStat(&burned, day, day, 0, 1);
+        if (!DietIsNoValue(burned)) DEC_Op(&totals[0], DEC_OP("-="), &burned);
+    }
+}
+
+void FoodLogShowTotals(Form* f, uint32_t date, int16_t first) {
+    Decimal totals[4];
+    FoodLogDayTotals(date, first, totals);
+    if (!f) return;
+    for (int k = 0; k < 4; ++k) {
+        char text[24];
+        TotalText(totals[k], k == 0 ? 0 : 1, text, int16_t(sizeof text));
+        SetFieldText(f, kTotalFields[k], text);
+    }
+}
+
+namespace {
+
+bool SaveGoals(Form* f, bool ask) {
+    if (!f) return false;
+    FoodGoal goal{};
+    goal.calories = -999;
+    goal.protein = goal.carbs = goal.fat = DietNoValue();
+    Decimal* values[3] = {&goal.protein, &goal.carbs, &goal.fat};
+    for (int i = 0; i < 4; ++i) {
+        const char* text = FieldText(f, kGoalFields[i].tag);
+        int16_t r = i == 0 ? FoodCalorieGoalRead(text, &goal.calories) : FoodGoalFieldRead(text, values[i - 1]);
+        if (r == 0) continue;
+        if (!ask) return false;
+        // Keep the screen on the field until it holds a number or nothing.
+        char shown[16];
+        STR_CopyN(shown, text, int16_t(sizeof shown));
+        const StrArg args[] = {kGoalFields[i].caption, shown};
+        FoodLogAlert(TAG("fNum"), args);
+        CTL_SetFocus(f, 0, kGoalFields[i].tag);
+        CTL_SetFocus(f, 1, kGoalFields[i].tag);
+        return false;
+    }
+    DietDb db(kFoodGoalsDbName, kDietModeReadWrite);
+    if (db) FoodGoalWrite(db.get(), &goal);
+    return true;
+}
+
+}  // namespace
+
+bool FoodLogSaveGoals(Form* f) { return SaveGoals(f, true); }
+
+int32_t FoodLogAlert(Tag alert, std::span<const StrArg> args) {
+    Form* f = nullptr;
+    if (GUI_DialogLoad(&f, alert, TAG("ALRT")) != 0 || !f) return -1;
+    GUI_AlertFormatMessages(f, args);
+    // Fitted again for the names filled in, which may need more lines.
+    GUI_FormFit(f);
+    if (f->cancelButton != FORM_None) f->outsideEvent = f->cancelButton;
+    if (f->defaultButton != FORM_None) f->focus = f->defaultButton;
+    uint32_t result = GUI_DialogRun(f, nullptr, 0, -1, 1);
+    GUI_FormClose(&f);
+    return result < 256 ? int32_t(result) - 1 : int32_t(result);
+}
+
+void FoodLogAdd(Form* f, FoodLogState* st, int16_t meal) {
+    FoodAddOpen(meal);
+    FoodLogClearSelection(st);
+    Redraw(f, true);
+}
+
+void FoodLogEditSelected(Form* f) {
+    AppGlobals& g = App();
+    bool ok = false;
+    if (g.logSelected != kNoIndex) {
+        DietDb log(kFoodHistoryDbName, kDietModeRead);
+        ok = log && FoodEntryRead(log.get(), g.logSelected, &g.editFoodEntry) == 0;
+    }
+    if (!ok) {
+        GUI_Alert(TAG("fEdt"));
+        return;
+    }
+    if (!FoodLogSaveGoals(f)) return;
+    FoodQuantityOpen(true, 0, 0);
+    Redraw(f, true);
+}
+
+int16_t FoodLogHandler(Tag, Form* f, intptr_t, uint32_t* result, int16_t event, EventArgs a) {
+    FoodLogState* st = FoodLogGetState();
+    switch (event) {
+    case formevt::open: Open(f); return 0;
+    case formevt::drawn: Drawn(f); return 0;
+    case formevt::drawAfter:
+        // The framework redrew the list area (a focus change): draw the rows again.
+        if (a && Tag(a[0]) == TAG("food") && st && !st->firstDraw) FoodLogDrawList(f, st, App().logDate);
+        return 0;
+    case formevt::select: return Command(f, Tag(a[0]), a, result);
+    case formevt::menu: return Menu(f, Tag(a[0]), result);
+    case formevt::focusMove:
+    case formevt::focusNone: {
+        if (!a || Tag(a[1]) != TAG("food")) return 0;
+        uint32_t key = uint32_t(a[0]);
+        if (key == TAG("MVDN") || key == TAG("SCDN")) return FoodLogListKey(f, st, 1) ? 1 : 0;
+        if (key == TAG("MVUP") || key == TAG("SCUP")) return FoodLogListKey(f, st, -1) ? 1 : 0;
+        return 0;
+    }
+    default: return 0;
+    }
+}
+
+void FoodLogOpen() { GUI_FormDo(kFoodLogFormId, {{formparam::handler, FoodLogHandler}, {formparam::tick, 100}}); }

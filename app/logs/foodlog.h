@@ -1,6 +1,51 @@
 // The food log (form fDay): one day's food entries by meal, the day's totals
 // against the goals, copying, deleting and the food quick list.
 #pragma once
+#include <cstdint>
+
+#include "app/records/logs.h"
+#include "vrax/forms/form.h"
+
+struct FileRec;
 
 // Runs the food log for App().logDate until the user closes it.
 void FoodLogOpen();
+int16_t FoodLogHandler(Tag formTag, Form* form, intptr_t userData, uint32_t* result, int16_t event,
+                       EventArgs args);
+
+// The row text of an entry whose food is called `name` (null when the food
+// is gone: "ERROR"), at most 80 characters.
+void FoodEntryRowTextFor(const char* name, const Decimal& quantity, int16_t unit, char* out);
+// The same for a stored entry, looking its food up in the item databases.
+void FoodEntryRowText(const FoodEntry& entry, char* out);
+
+// Number of entries of `meal` on `date` from the first entry index on.
+int16_t FoodMealCount(FileRec* foodLog, int16_t meal, uint32_t date, int16_t first);
+
+// The day's totals of calories, protein, carbohydrates and fat from the
+// first entry index on (-999: found here), with the calorie adjustment of
+// the preferences subtracted from the calories. A statistic that the foods
+// do not give adds nothing; a day with entries but no value of a statistic
+// gets -999 for it.
+void FoodLogDayTotals(uint32_t date, int16_t first, Decimal totals[4]);
+
+// Copies the entries the user ticks from `source` to `destination`; -1 when
+// there is nothing to copy (same day, or no entries on the source day).
+int16_t FoodCopyEntries(uint32_t destination, uint32_t source, FileRec* foodLog);
+
+// The goal fields from a calculator result: calories C and the plan's
+// percentages of protein, carbohydrates and fat (each -999 when not set).
+// Writes the four texts ("" where nothing is to be filled); false when C is
+// not set.
+bool FoodGoalsFromPlan(int16_t calories, const int16_t percents[3], char texts[4][12]);
+
+// One goal field's text read as a goal: 0 with the value (-999 for an empty
+// field), -1 when it is not a number.
+int16_t FoodGoalFieldRead(const char* text, Decimal* value);
+// The calorie goal of a field: the whole number (kept within int16), -999
+// for an empty field; -1 in the result when it is not a number.
+int16_t FoodCalorieGoalRead(const char* text, int16_t* calories);
+
+// Meal by the hour of the clock: 6-10 Breakfast, 11-14 Lunch, 17-21 Dinner,
+// otherwise Snack.
+int16_t FoodMealOfHour(int hour);

@@ -11,6 +11,8 @@
 #include "app/core/start.h"
 #include "app/interchange/commands.h"
 #include "app/interchange/report.h"
+#include "app/items/actidb.h"
+#include "app/items/fooddb.h"
 #include "app/logs/actilog.h"
 #include "app/logs/foodlog.h"
 #include "app/logs/measlog.h"
@@ -463,6 +465,8 @@ int16_t Menu(Form* f, Tag item) {
     switch (item) {
     case TAG("Prfs"): return AppRunPreferences(f) ? 1 : 0;
     case TAG("fGol"): CalorieAdjust(); return 1;
+    case TAG("fEdi"): FoodDbOpen(); return 0;
+    case TAG("aEdi"): ActiDbOpen(); return 0;
     case TAG("aGol"):
         ActiTotalGoalsOpen();
         AppRefreshMain(f, false);

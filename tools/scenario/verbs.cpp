@@ -1,5 +1,8 @@
 #include "tools/scenario/verbs.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -13,7 +16,16 @@ std::vector<ScenarioVerb>& Registry() {
 }  // namespace
 
 ScenarioVerbs::ScenarioVerbs(std::initializer_list<ScenarioVerb> verbs) {
-    for (const ScenarioVerb& v : verbs) Registry().push_back(v);
+    for (const ScenarioVerb& v : verbs) {
+        // One name, one action: a script line must not depend on which file
+        // happened to register first, nor on whether it leads the script.
+        for (const ScenarioVerb& known : Registry())
+            if (!std::strcmp(known.name, v.name)) {
+                std::fprintf(stderr, "scenario action \"%s\" is defined twice\n", v.name);
+                std::exit(2);
+            }
+        Registry().push_back(v);
+    }
 }
 
 const ScenarioVerb* ScenarioFindVerb(const std::string& name) {

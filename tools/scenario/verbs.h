@@ -18,6 +18,7 @@ struct ScenarioVerb {
     std::string (*run)(const ScriptLine& line, bool* posted);
 };
 
+// Registers the verbs; a name registered twice ends the driver at start.
 struct ScenarioVerbs {
     ScenarioVerbs(std::initializer_list<ScenarioVerb> verbs);
 };

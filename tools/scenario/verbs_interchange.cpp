@@ -213,9 +213,9 @@ std::string Acti(const ScriptLine& l, bool*) {
     return l.args[0] + " holds no activity " + l.args[1];
 }
 
-// foodstat <db> <code> <row> "text": the value's text starts with the given text.
-std::string FoodStat(const ScriptLine& l, bool*) {
-    if (l.args.size() < 4) return "foodstat <database> <code> <row> \"value\"";
+// itemstat <db> <code> <row> "text": the value's text starts with the given text.
+std::string ItemStat(const ScriptLine& l, bool*) {
+    if (l.args.size() < 4) return "itemstat <database> <code> <row> \"value\"";
     FoodItem f{};
     if (!FindFood(l.args[0], l.args[1], &f)) return l.args[0] + " holds no food " + l.args[1];
     int row = std::atoi(l.args[2].c_str());
@@ -363,7 +363,7 @@ const ScenarioVerbs kVerbs{
     {"hasfood", false, Food},
     {"nofood", false, NoFood},
     {"hasacti", false, Acti},
-    {"foodstat", false, FoodStat},
+    {"itemstat", false, ItemStat},
     {"message", false, Message},
     {"alertbutton", false, AlertButton},
     {"memodb", true, MemoDb},

@@ -264,7 +264,9 @@ void DrawList(Surface* s, Control* c, const Colors& k) {
         bool underline = false;
         if (std::strncmp(t, "<b>", 3) == 0) t += 3, font = 1;
         if (std::strncmp(t, "<u>", 3) == 0) t += 3, underline = true;
-        CtlDrawText(s, font, tx, y, t, int32_t(std::strlen(t)), text, -1);
+        // A row shows its first line; what follows a line feed is data kept
+        // with the item (a code, for instance).
+        CtlDrawText(s, font, tx, y, t, int32_t(std::strcspn(t, "\n")), text, -1);
         if (underline) GFX_DrawLine(s, nullptr, b.x, int16_t(y + lh - 1), int16_t(b.x + b.w - 1), int16_t(y + lh - 1), int32_t(k.frame));
         // Scroll arrows in the rightmost column.
         int16_t ax = int16_t(b.x + b.w - lh + lh / 2), half = int16_t(lh / 4);

@@ -6,6 +6,7 @@
 #include "vrax/debug/debug.h"
 #include "vrax/dialogs/dialogs.h"
 #include "vrax/forms/form_loader.h"
+#include "vrax/forms/layout.h"
 #include "vrax/forms/runtime.h"
 #include "vrax/graphics/graphics.h"
 #include "vrax/resources/resources.h"
@@ -282,7 +283,11 @@ namespace {
 int32_t RunAlert(uint32_t id, const std::span<const StrArg>* args) {
     Form* f = nullptr;
     if (GUI_DialogLoad(&f, id, TAG("ALRT")) != 0 || !f) return -1;
-    if (args) GUI_AlertFormatMessages(f, *args);
+    if (args) {
+        GUI_AlertFormatMessages(f, *args);
+        // Fitted again for the texts filled in, which may need more lines.
+        GUI_FormFit(f);
+    }
     // A tap outside the alert ends it like Escape.
     if (f->cancelButton != FORM_None) f->outsideEvent = f->cancelButton;
     if (f->defaultButton != FORM_None) f->focus = f->defaultButton;

@@ -1,0 +1,4 @@
+#include "app/items/fooddb.h"
+
+// Not built yet: the food item database editor.
+void FoodDbOpen() {}
