@@ -141,7 +141,7 @@ bool BmrStore(Form* f) {
     if (!ReadWhole(f, TAG("feet"), "Height", &feet)) return false;
     if (!p.heightUnit && !ReadWhole(f, TAG("inch"), "Height (in)", &inch)) return false;
     Decimal weight = p.bodyWeight;
-    if (DEC_ReadField(FieldText(f, TAG("wate")), &weight) == -1) {
+    if (DietReadField(FieldText(f, TAG("wate")), &weight) == -1) {
         GUI_AlertArgs(TAG("gNum"), 0, "Weight");
         CTL_SetFocus(f, 1, TAG("wate"));
         return false;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/core/globals.h"
+#include "app/items/fooddb.h"
 #include "app/logs/itempicker.h"
 #include "app/records/dbfile.h"
 #include "app/records/dbset.h"
@@ -185,8 +186,12 @@ int16_t FoodAddHandler(Tag, Form* f, intptr_t userData, uint32_t*, int16_t event
         switch (Tag(a[0])) {
         case TAG("cat2"): ChooseCategory(f); return 1;
         case TAG("Find"): Find(f); return 1;
-        // The food item editor is not part of this program yet.
-        case TAG("etdb"): return 1;
+        case TAG("etdb"):
+            // The editor may change foods and categories: everything is listed anew.
+            FoodDbOpen();
+            FillCategories(f);
+            DietItemListBuild(f, 0, kKindFood, nullptr);
+            return 1;
         case TAG("OKAY"): return Add(f) ? 0 : 1;
         default: return 0;
         }

@@ -307,19 +307,14 @@ void FoodLogDayTotals(uint32_t date, int16_t first, Decimal totals[4]) {
             FoodEntry e{};
             if (FoodEntryRead(log.get(), i, &e) != 0) continue;
             if (e.date != date) break;
-            // The item's own values (one serving) tell which statistics it
-            // lacks: those add nothing rather than -999 times the servings.
-            FoodEntry perServing = e;
-            perServing.quantity = DietDecimal(1);
-            perServing.unit = kUnitServing;
-            Decimal raw[4], amounts[4];
-            if (FoodEntryNutrients(&perServing, stats, 4, raw, log.get(), i) != 0) continue;
+            // Statistics the item lacks add nothing rather than -999 times
+            // the servings.
+            Decimal amounts[4];
+            bool known[4] = {};
+            if (FoodEntryNutrients(&e, stats, 4, amounts, log.get(), i, known) != 0) continue;
             ++entries;
-            e.itemIndex = perServing.itemIndex;
-            e.dbIndex = perServing.dbIndex;
-            if (FoodEntryNutrients(&e, stats, 4, amounts, nullptr, i) != 0) continue;
             for (int k = 0; k < 4; ++k) {
-                if (DietIsNoValue(raw[k])) continue;
+                if (!known[k]) continue;
                 DEC_Op(&totals[k], DEC_OP("+="), &amounts[k]);
                 valued[k] = true;
             }

@@ -4,6 +4,7 @@
 #include "app/logs/itempicker.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <unordered_set>
 
@@ -14,6 +15,7 @@
 #include "app/records/dbset.h"
 #include "vrax/controls/controls.h"
 #include "vrax/dialogs/dialogs.h"
+#include "vrax/files/fileio.h"
 #include "vrax/graphics/graphics.h"
 #include "vrax/pdb/pdb.h"
 #include "vrax/support/strings.h"
@@ -84,6 +86,39 @@ private:
     bool wasHidden_;
 };
 
+// Reads `count` records from `first` on with one read of the bytes they span
+// (the engine gives and checks each record's place), and hands each record
+// to `take`. Records the engine reports damaged are skipped; when the span is
+// unusually large the records are fetched one by one.
+template <class Take>
+void ReadBatch(FileRec* db, int16_t first, int16_t count, std::vector<uint8_t>* buffer, Take& take) {
+    constexpr int32_t kMaxSpan = 1 << 20;
+    int32_t offsets[kProgressStep], sizes[kProgressStep];
+    bool whole[kProgressStep];
+    int32_t low = INT32_MAX, high = 0;
+    for (int16_t k = 0; k < count && k < kProgressStep; ++k) {
+        whole[k] = DB_RecordBounds(db, int16_t(first + k), nullptr, &sizes[k], nullptr, &offsets[k]) == 0 &&
+                   sizes[k] > 0;
+        if (!whole[k]) continue;
+        low = std::min(low, offsets[k]);
+        high = std::max(high, offsets[k] + sizes[k]);
+    }
+    if (low >= high) return;
+    if (high - low <= kMaxSpan) {
+        buffer->resize(size_t(high - low));
+        FIO_Seek(db, low, 0);   // answers the old position
+        if (FIO_Tell(db) == low && FIO_Read(db, buffer->data(), high - low) == high - low) {
+            for (int16_t k = 0; k < count && k < kProgressStep; ++k)
+                if (whole[k]) take(int16_t(first + k), buffer->data() + (offsets[k] - low), size_t(sizes[k]));
+            return;
+        }
+    }
+    std::vector<uint8_t> record;
+    for (int16_t k = 0; k < count && k < kProgressStep; ++k)
+        if (whole[k] && DietDbFetch(db, int16_t(first + k), &record))
+            take(int16_t(first + k), record.data(), record.size());
+}
+
 }  // namespace
 
 std::vector<PickerRow> DietItemRowsGather(int16_t kind, uint16_t category, const char* search,
@@ -99,6 +134,7 @@ std::vector<PickerRow> DietItemRowsGather(int16_t kind, uint16_t category, const
     // one of them is left out, so each code comes from the first database.
     std::unordered_set<Tag> earlier;
     std::vector<Tag> current;
+    std::vector<uint8_t> buffer;
     const ItemDbList& list = DietItemDbList(kind);
     for (int16_t d = 0; d < list.count && d < kMaxItemDbList; ++d) {
         DietDb db(list.names[d], kDietModeRead);
@@ -106,27 +142,33 @@ std::vector<PickerRow> DietItemRowsGather(int16_t kind, uint16_t category, const
         const int16_t count = DietDbCount(db.get());
         const int32_t maximum = int32_t(count) * 10 / 9;
         current.clear();
-        for (int16_t i = 0; i < count; ++i) {
-            if (progress && i % kProgressStep == 0) progress(maximum, i, list.names[d]);
+        auto take = [&](int16_t index, const uint8_t* bytes, size_t size) {
             PickerRow row{};
-            row.recordIndex = i;
+            row.recordIndex = index;
             row.dbIndex = d;
             if (food) {
-                uint16_t cat = 0;
-                if (FoodItemReadSummary(db.get(), i, row.name, &row.id, &cat) != 0) continue;
-                current.push_back(row.id);
-                if (bySearch ? !ContainsCaseless(row.name, needle.c_str(), needle.size()) : cat != category)
-                    continue;
+                FoodItem item{};
+                if (FoodItemUnpack(bytes, size, &item) != 0) return;
+                current.push_back(item.id);
+                item.name[kFoodNameSize - 1] = 0;
+                if (bySearch ? !ContainsCaseless(item.name, needle.c_str(), needle.size()) : item.category != category)
+                    return;
+                row.id = item.id;
+                std::memcpy(row.name, item.name, sizeof row.name);
             } else {
-                char name[kActiNameSize];
-                int16_t unused = 0;
-                if (ActiItemReadSummary(db.get(), i, name, &row.id, &unused, &row.mask) != 0) continue;
-                current.push_back(row.id);
-                AppCopy(row.name, name);
+                ActiItem item{};
+                if (ActiItemUnpack(bytes, size, &item) != 0) return;
+                current.push_back(item.id);
+                item.name[kActiNameSize - 1] = 0;
+                row.id = item.id;
+                row.mask = item.mask;
+                AppCopy(row.name, item.name);
             }
-            row.name[kFoodNameSize - 1] = 0;
-            if (earlier.count(row.id)) continue;
-            rows.push_back(row);
+            if (!earlier.count(row.id)) rows.push_back(row);
+        };
+        for (int16_t i = 0; i < count; i = int16_t(i + std::min<int>(kProgressStep, count - i))) {
+            if (progress) progress(maximum, i, list.names[d]);
+            ReadBatch(db.get(), i, int16_t(std::min<int>(kProgressStep, count - i)), &buffer, take);
         }
         earlier.insert(current.begin(), current.end());
     }
@@ -144,17 +186,35 @@ int16_t DietItemListBuild(Form* form, int16_t firstRow, int16_t kind, const char
     Control* flags = food ? nullptr : CTL_Find(form, TAG("flag"));
 
     int16_t first = std::clamp<int16_t>(firstRow, 0, CTL_GetCount(list));
-    CutRows(list, first);
-    for (Control* c : {ids, recs, dbs, flags}) CutRows(c, first);
+    {
+        QuietFill quiet(list);
+        CutRows(list, first);
+        for (Control* c : {ids, recs, dbs, flags}) CutRows(c, first);
+    }
     if (CTL_IsVisible(list)) CTL_Draw(list);
 
     const uint16_t category = food ? SelectedCategory(form) : 0;
     char title[100];
     AppString(TAG("Wait"), "Loading.  Please Wait...", title, sizeof title);
     ProgressBox* box = nullptr;
-    if (GUI_DialogProgressOpen(&box, progtag::title, title) != 0) box = nullptr;
-    auto progress = [box](int32_t maximum, int32_t current, const char* dbName) {
-        if (box) GUI_DialogProgressUpdate(box, maximum, current, "%s", dbName);
+    if (GUI_DialogProgressOpen(&box, progtag::title, title, progtag::options, progopt::keepLine) != 0) box = nullptr;
+    ProgressGeometry geometry{};
+    if (box) GUI_DialogProgressGeometry(box, &geometry);
+    // An update that would draw the same bar and text as the last one is
+    // left out: the text line is written only when the database changes and
+    // kept otherwise, and the bar only when its filled width grows.
+    const int32_t barWidth = std::max(geometry.bar.w - 5, 1);
+    const char* shownName = nullptr;
+    int64_t shownFill = -1;
+    auto progress = [&](int32_t maximum, int32_t current, const char* dbName) {
+        if (!box || maximum <= 0) return;
+        const int64_t fill = int64_t(barWidth) * current / maximum + 1;
+        const bool newName = shownName != dbName;
+        if (!newName && fill == shownFill) return;
+        if (newName) GUI_DialogProgressUpdate(box, maximum, current, "%s", dbName);
+        else GUI_DialogProgressUpdate(box, maximum, current, nullptr);
+        shownName = dbName;
+        shownFill = fill;
     };
     std::vector<PickerRow> rows = DietItemRowsGather(kind, category, search, progress);
 

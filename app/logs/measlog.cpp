@@ -228,7 +228,8 @@ void DeleteEntries(Form* f, MeasLogState* s) {
 int16_t FocusMoved(Form* f, MeasLogState* s, Tag from, Tag to) {
     int16_t stat = StatOfField(s, from);
     if (stat < 0) return 0;
-    bool toValueField = StatOfField(s, to) >= 0 && Shown(CTL_Find(f, to));
+    // The BMI button beside its field counts as part of the value column.
+    bool toValueField = (StatOfField(s, to) >= 0 || to == TAG("calc")) && Shown(CTL_Find(f, to));
     int16_t target = -1;
     if (from == TAG("va00")) {
         if (to == TAG("va01") || !Shown(CTL_Find(f, TAG("UPPP")))) return 0;
@@ -392,6 +393,11 @@ void MeasLogDrawRows(FileRec* log, MeasEntry* entry, int16_t index, MeasPage* pa
         ValueText(s->goal.values[i], goal, int16_t(sizeof goal));
         Control* edit = Row(f, "va", k);
         Control* show = Row(f, "gl", k);
+        // The values of an entry that could not be read cannot be typed over.
+        if (edit) {
+            if (!s->goalMode && !s->entryValid) edit->flags |= ctlflag::readOnly;
+            else edit->flags &= ~ctlflag::readOnly;
+        }
         SetText(edit, s->goalMode ? goal : value);
         SetText(show, s->goalMode ? value : goal);
         Control* unit = Row(f, "un", k);
@@ -432,6 +438,8 @@ int16_t MeasLogSave(FileRec* log, Form* f, MeasEntry* entry, int16_t index) {
     MeasLogState* s = State();
     if (!s || !f || !entry) return -1;
     AppGlobals& g = App();
+    // A day whose entry could not be read shows "ERR" and is not overwritten.
+    if (!s->goalMode && !s->entryValid) return 0;
     // Every shown field is read before anything is stored.
     Decimal values[kRows];
     int16_t stats[kRows];
@@ -443,7 +451,7 @@ int16_t MeasLogSave(FileRec* log, Form* f, MeasEntry* entry, int16_t index) {
         Control* field = Row(f, "va", k);
         if (i > lastStat || !Shown(field)) continue;
         Decimal d = DietNoValue();
-        if (DEC_ReadField(CTL_GetItemText(field, 0), &d) == -1) {
+        if (DietReadField(CTL_GetItemText(field, 0), &d) == -1) {
             GUI_AlertArgs(TAG("mNum"), 0, g.prefs.measNames[i][0] ? g.prefs.measNames[i] : "value");
             CTL_SetFocus(f, 0, field->tag);
             CTL_SetFocus(f, 1, field->tag);
@@ -461,8 +469,6 @@ int16_t MeasLogSave(FileRec* log, Form* f, MeasEntry* entry, int16_t index) {
         s->goal = goal;
         return 0;
     }
-    // A day whose entry could not be read is not overwritten.
-    if (!s->entryValid) return 0;
     if (index == kNoIndex) {
         // Deleted or never stored: an entry is made only for a value.
         if (!anyValue || !log) return 0;

@@ -77,7 +77,9 @@ int16_t AppGatherFood(FileRec* db, int16_t first, uint32_t start, uint32_t end, 
         if (e.date > end) break;
         if (meal != 4 && e.meal != meal) continue;
         Decimal amount = DietDecimal(0);
-        if (FoodEntryNutrients(&e, &nutrient, 1, &amount, nullptr, 0) != 0) continue;
+        bool known = false;
+        // A food without a value for the statistic adds nothing, as in the food log's totals.
+        if (FoodEntryNutrients(&e, &nutrient, 1, &amount, nullptr, 0, &known) != 0 || !known) continue;
         if (nutrient == 25 && g.prefs.vitaminAUnit == 1) DEC_Op(&amount, DEC_OP("*="), &kMcg);
         int d = DayIndex(e.date, start);
         if (d >= 0 && d < days) DEC_Op(&data->values[d], DEC_OP("+="), &amount);

@@ -69,7 +69,7 @@ Decimal FoodEntryServings(const FoodEntry& entry, const Decimal& servingSize, in
 }
 
 int16_t FoodEntryNutrients(FoodEntry* entry, const int16_t* stats, int16_t n, Decimal* dest,
-                           FileRec* foodLog, int16_t entryIndex) {
+                           FileRec* foodLog, int16_t entryIndex, bool* known) {
     FoodItem item{};
     if (!ReadCachedItem(*entry, &item)) {
         int16_t recordIndex = kNoIndex, dbIndex = kNoIndex;
@@ -90,6 +90,7 @@ int16_t FoodEntryNutrients(FoodEntry* entry, const int16_t* stats, int16_t n, De
     Decimal servings = FoodEntryServings(*entry, item.servingSize, item.servingUnit);
     for (int16_t i = 0; i < n; ++i) {
         int16_t stat = stats ? stats[i] : i;
+        if (known) known[i] = stat >= 0 && stat < kFoodStats && !DietIsNoValue(item.stats[stat]);
         if (stat < 0 || stat >= kFoodStats) continue;   // -999: leave the destination alone
         dest[i] = item.stats[stat];
         DEC_Op(&dest[i], kOpMul, &servings);

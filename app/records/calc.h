@@ -16,8 +16,10 @@ struct FileRec;
 // entry (at `entryIndex` in that log) is rewritten with the position found,
 // and `entry` is updated too. 0; -1 when the food exists in no food
 // database; -2 when its database cannot be read.
+// `known`, when given, gets for each requested statistic whether the item
+// has a value for it (false where the item holds -999).
 int16_t FoodEntryNutrients(FoodEntry* entry, const int16_t* stats, int16_t n, Decimal* dest,
-                           FileRec* foodLog, int16_t entryIndex);
+                           FileRec* foodLog, int16_t entryIndex, bool* known = nullptr);
 // The number of servings that an entry's quantity stands for, given the
 // item's serving size and unit.
 Decimal FoodEntryServings(const FoodEntry& entry, const Decimal& servingSize, int16_t servingUnit);

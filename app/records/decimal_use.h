@@ -18,3 +18,16 @@ inline Decimal DietDecimal(uint32_t magnitude, int16_t exponent = 0, bool negati
 inline bool DietIsNoValue(const Decimal& d) {
     return d.magnitude == 999 && d.exponent == 0 && d.negative == 1;
 }
+
+// A text field's number as DEC_ReadField reads it (0 a number, -2 empty or
+// blank and d becomes -999, -1 not a number and d unchanged), except that a
+// text without any digit ("-", ".", "-,") is not a number instead of 0.
+inline int16_t DietReadField(const char* text, Decimal* d) {
+    bool digit = false, blank = true;
+    for (const char* p = text ? text : ""; *p; ++p) {
+        digit |= *p >= '0' && *p <= '9';
+        blank &= *p == ' ' || *p == '\t';
+    }
+    if (!blank && !digit) return -1;
+    return DEC_ReadField(text ? text : "", d);
+}

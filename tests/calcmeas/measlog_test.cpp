@@ -121,3 +121,25 @@ TEST(MeasPage, LastNamedStatistic) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MeasFields, TextWithoutDigitsIsNotANumber) {
+    struct Case {
+        const char* text;
+        int16_t result;
+        const char* value;  // "keep": unchanged
+    } cases[] = {
+        {"70", 0, "70"},       {" 22.5 ", 0, "22.5"}, {"-4", 0, "-4"},      {"", -2, "empty"},
+        {"  ", -2, "empty"},   {"-", -1, "keep"},     {".", -1, "keep"},    {"-,", -1, "keep"},
+        {"1..2", -1, "keep"},  {"7-", -1, "keep"},    {"abc", -1, "keep"},
+    };
+    for (const Case& c : cases) {
+        Decimal d = DietDecimal(5);
+        EXPECT_EQ(DietReadField(c.text, &d), c.result) << c.text;
+        std::string want = std::string(c.value) == "keep" ? "5" : c.value;
+        EXPECT_EQ(DietIsNoValue(d) ? "empty" : Text(d), want) << c.text;
+    }
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 // The item picker: rows from the item databases, by category or by search,
 // sorted by the bytes of their names, each code once.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,22 @@ TEST_F(PickerTest, DamagedRecordsAreSkipped) {
     ASSERT_EQ(DietItemListBuild(f, 0, kKindFood, nullptr), 2);
     EXPECT_EQ(Row(TAG("lac1"), 0), "Beet");
     EXPECT_EQ(Row(TAG("qrec"), 0), "3");
+}
+
+TEST_F(PickerTest, TruncatedDatabaseListsTheWholeRecords) {
+    const char* names[] = {"Ant", "Bee", "Cod", "Dab", "Eel"};
+    for (int i = 0; i < 5; ++i) UserFood(("000" + std::to_string(i)).c_str(), names[i], "SF");
+    OpenSet();
+    const std::string path = folders_.Prog(kFoodUserDbName);
+    const auto size = std::filesystem::file_size(path);
+    std::filesystem::resize_file(path, size - 200);   // the last record loses 200 of its 377 bytes
+    Form* f = Load("fAdd");
+    ASSERT_TRUE(f);
+    SelectCategory("SF");
+    ASSERT_EQ(DietItemListBuild(f, 0, kKindFood, nullptr), 4);
+    for (int16_t i = 0; i < 4; ++i) EXPECT_EQ(Row(TAG("lac1"), i), names[i]);
+    std::filesystem::resize_file(path, 40);   // not even a header
+    EXPECT_EQ(DietItemListBuild(f, 0, kKindFood, nullptr), 0);
 }
 
 TEST_F(PickerTest, ActivitiesListEveryItemWithItsMask) {

@@ -193,8 +193,25 @@ std::string MeasGraph(const ScriptLine& l, bool*) {
     return "the graph window does not hold " + a[0];
 }
 
+// measbad <date>: before start, a damaged measurement entry of that day (a
+// 6-byte record holding only the date), in date order.
+std::string MeasBad(const ScriptLine& l, bool*) {
+    uint32_t day = 0;
+    if (l.args.empty() || !Day(l.args[0], &day)) return "measbad <date>";
+    DietDb db(kMeasHistoryDbName, kDietModeReadWrite);
+    if (!db) return "cannot open the measurement log";
+    DietStampLogHeader(db.get());
+    int16_t insert = 0;
+    int16_t found = DietFindRange(db.get(), day + 86400, 0xFFFFFFFFu, &insert, false);
+    int16_t index = found >= 0 ? found : insert;
+    if (DietDbInsert(db.get(), index, 6) != 0) return "cannot insert the record";
+    const uint8_t bytes[6] = {uint8_t(day >> 24), uint8_t(day >> 16), uint8_t(day >> 8), uint8_t(day), 0xAB, 0xCD};
+    return DietDbWrite(db.get(), index, bytes, 6) == 0 ? "" : "cannot write the record";
+}
+
 const ScenarioVerbs kMeasVerbs{
     {"setpref", true, SetPref},
+    {"measbad", true, MeasBad},
     {"pref", false, Pref},
     {"measrec", false, MeasRec},
     {"measgoal", false, MeasGoalCheck},
