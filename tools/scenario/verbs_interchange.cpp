@@ -247,14 +247,7 @@ std::string AlertButton(const ScriptLine& l, bool* posted) {
     for (Control* c = CTL_First(f); c; c = CTL_Next(c)) {
         if (c->kind != ctlkind::btns || !CTL_IsVisible(c)) continue;
         if (seen++ != want) continue;
-        for (HostEventKind kind : {HostEventKind::MouseDown, HostEventKind::MouseUp}) {
-            HostEvent e;
-            e.kind = kind;
-            e.x = f->bounds.x + c->bounds.x + c->bounds.w / 2;
-            e.y = f->bounds.y + c->bounds.y + c->bounds.h / 2;
-            e.button = 1;
-            HOST_PostEvent(e);
-        }
+        ScenarioTap(f->bounds.x + c->bounds.x + c->bounds.w / 2, f->bounds.y + c->bounds.y + c->bounds.h / 2);
         if (posted) *posted = true;
         return "";
     }
