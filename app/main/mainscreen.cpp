@@ -9,6 +9,8 @@
 #include "app/core/datepick.h"
 #include "app/core/globals.h"
 #include "app/core/start.h"
+#include "app/interchange/commands.h"
+#include "app/interchange/report.h"
 #include "app/items/actidb.h"
 #include "app/items/fooddb.h"
 #include "app/logs/actilog.h"
@@ -470,6 +472,11 @@ int16_t Menu(Form* f, Tag item) {
         AppRefreshMain(f, false);
         RedrawGraph(f);
         return 1;
+    case TAG("fImp"): XchImportFoodsCommand(); return 1;
+    case TAG("aImp"): XchImportActivitiesCommand(); return 1;
+    case TAG("fExp"): XchExportFoodsCommand(); return 1;
+    case TAG("aExp"): XchExportActivitiesCommand(); return 1;
+    case TAG("Repo"): ReportCommand(); return 1;
     case TAG("Help"): GUI_ShowText(TAG("Help"), nullptr); return 0;
     case TAG("Abou"): GUI_ShowText(TAG("Abou"), nullptr); return 0;
     // The manual would open in the platform's document viewer, which the

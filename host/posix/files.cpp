@@ -261,9 +261,19 @@ bool HOST_FileDelete(const char* path) {
 
 bool HOST_MakeDir(const char* path) { return path && *path && mkdir(path, 0777) == 0; }
 
+// The rename is made durable by syncing the folder that holds the new name.
 bool HOST_Rename(const char* from, const char* to) {
-    if (!from || !to || FaultHit(hostfault::rename)) return false;
-    return rename(from, to) == 0;
+    if (!from || !to || FaultHit(hostfault::rename) || rename(from, to) != 0) return false;
+    std::string folder(to);
+    size_t slash = folder.rfind('/');
+    folder = slash == std::string::npos ? "." : slash == 0 ? "/" : folder.substr(0, slash);
+    if (!g_fault.flushEnabled) return true;
+    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        fsync(fd);
+        close(fd);
+    }
+    return true;
 }
 
 void HOST_FaultSet(unsigned calls, int64_t n, int error, bool persistent, bool kill) {

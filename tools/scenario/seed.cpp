@@ -19,19 +19,6 @@
 
 namespace {
 
-Tag IdOf(const std::string& s) {
-    char t[4] = {'0', '0', '0', '0'};
-    for (size_t i = 0; i < 4 && i < s.size(); ++i) t[i] = s[i];
-    return MakeTag(t[0], t[1], t[2], t[3]);
-}
-
-bool Day(const std::string& text, uint32_t* out) {
-    int y = 0, m = 0, d = 0;
-    if (std::sscanf(text.c_str(), "%d-%d-%d", &y, &m, &d) != 3) return false;
-    *out = TIM_DateToSeconds(uint16_t(m), uint16_t(d), uint16_t(y), 0, 0, 0);
-    return true;
-}
-
 Decimal Number(const std::string& s) {
     Decimal d = DietDecimal(0);
     DEC_FromText(&d, s.c_str());
@@ -87,7 +74,7 @@ std::string Run(const ScriptLine& l) {
         DietDb db(kFoodUserDbName, kDietModeReadWrite);
         if (!db) return "cannot open the food user database";
         FoodItem item{};
-        item.id = IdOf(a[0]);
+        item.id = ScenarioId(a[0]);
         item.category = uint16_t(('F' << 8) | 'R');
         item.servingSize = DietDecimal(1);
         for (Decimal& s : item.stats) s = DEC_NoValue;
@@ -106,7 +93,7 @@ std::string Run(const ScriptLine& l) {
         DietDb db(kActiUserDbName, kDietModeReadWrite);
         if (!db) return "cannot open the activity user database";
         ActiItem item{};
-        item.id = IdOf(a[0]);
+        item.id = ScenarioId(a[0]);
         item.calories = DietDecimal(3);
         item.mask = 7;
         std::strncpy(item.name, a[1].c_str(), sizeof item.name - 1);
@@ -116,7 +103,7 @@ std::string Run(const ScriptLine& l) {
     }
     if (const ScenarioVerb* extra = ScenarioFindVerb(l.verb); extra && extra->seed) return extra->run(l, nullptr);
     uint32_t date = 0;
-    if (a.empty() || !Day(a[0], &date)) return "the first argument is a date YYYY-MM-DD";
+    if (a.empty() || !ScenarioDay(a[0], &date)) return "the first argument is a date YYYY-MM-DD";
     if (l.verb == "food") {  // food <date> <meal 0-3> <food id> <servings>
         if (a.size() < 4) return "food <date> <meal> <id> <servings>";
         DietDb db(kFoodHistoryDbName, kDietModeReadWrite);
@@ -124,7 +111,7 @@ std::string Run(const ScriptLine& l) {
         FoodEntry e{};
         e.date = date;
         e.meal = int16_t(std::atoi(a[1].c_str()));
-        e.foodId = IdOf(a[2]);
+        e.foodId = ScenarioId(a[2]);
         e.itemIndex = e.dbIndex = -999;
         e.quantity = Number(a[3]);
         e.unit = kUnitServing;
@@ -137,7 +124,7 @@ std::string Run(const ScriptLine& l) {
         if (!db) return "cannot open the exercise log";
         ActiEntry e{};
         e.date = date;
-        e.actiId = IdOf(a[1]);
+        e.actiId = ScenarioId(a[1]);
         e.mask = 3;
         for (Decimal& v : e.values) v = DEC_NoValue;
         e.values[0] = Number(a[2]);

@@ -1,9 +1,15 @@
 #include "tools/scenario/verbs.h"
 
 #include <cstdio>
+
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include "app/records/decimal_use.h"
+#include "host/host.h"
+#include "vrax/support/dates.h"
 
 namespace {
 
@@ -32,4 +38,33 @@ const ScenarioVerb* ScenarioFindVerb(const std::string& name) {
     for (const ScenarioVerb& v : Registry())
         if (name == v.name) return &v;
     return nullptr;
+}
+
+Tag ScenarioId(const std::string& word) {
+    char t[4] = {'0', '0', '0', '0'};
+    for (size_t i = 0; i < 4 && i < word.size(); ++i) t[i] = word[i];
+    return MakeTag(t[0], t[1], t[2], t[3]);
+}
+
+bool ScenarioDay(const std::string& word, uint32_t* day) {
+    int y = 0, m = 0, d = 0;
+    if (std::sscanf(word.c_str(), "%d-%d-%d", &y, &m, &d) != 3) return false;
+    *day = TIM_DateToSeconds(uint16_t(m), uint16_t(d), uint16_t(y), 0, 0, 0);
+    return true;
+}
+
+bool ScenarioNumber(const std::string& word, Decimal* value) {
+    *value = DietDecimal(0);
+    return !word.empty() && DEC_FromText(value, word.c_str()) == int16_t(word.size());
+}
+
+void ScenarioTap(int x, int y) {
+    for (HostEventKind kind : {HostEventKind::MouseDown, HostEventKind::MouseUp}) {
+        HostEvent e;
+        e.kind = kind;
+        e.x = x;
+        e.y = y;
+        e.button = 1;
+        HOST_PostEvent(e);
+    }
 }

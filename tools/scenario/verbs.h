@@ -2,8 +2,12 @@
 // verbs registers them with a static ScenarioVerbs object, so new actions need
 // no change to the driver itself.
 #pragma once
+#include <cstdint>
 #include <initializer_list>
 #include <string>
+
+#include "vrax/support/decimal.h"
+#include "vrax/support/types.h"
 
 #include "tools/scenario/script.h"
 
@@ -27,3 +31,13 @@ struct ScenarioVerbs {
 const ScenarioVerb* ScenarioFindVerb(const std::string& name);
 // The run's data folder: Documents/Brisquel inside it is the program folder.
 const std::string& ScenarioDataFolder();
+
+// Words of script lines, shared by the files of verbs.
+// An id code: the first four characters, padded with '0' ("12" is "1200").
+Tag ScenarioId(const std::string& word);
+// "YYYY-MM-DD" as that day's midnight (seconds since 1904); false when malformed.
+bool ScenarioDay(const std::string& word, uint32_t* day);
+// The whole word read as a number; false for an empty word or trailing text.
+bool ScenarioNumber(const std::string& word, Decimal* value);
+// A tap (button down and up) at a window point.
+void ScenarioTap(int x, int y);

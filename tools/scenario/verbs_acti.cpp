@@ -24,23 +24,10 @@
 
 namespace {
 
-Tag IdOf(const std::string& s) {
-    char t[4] = {'0', '0', '0', '0'};
-    for (size_t i = 0; i < 4 && i < s.size(); ++i) t[i] = s[i];
-    return MakeTag(t[0], t[1], t[2], t[3]);
-}
-
 std::string IdText(Tag t) {
     std::string s;
     for (int i = 3; i >= 0; --i) s += char((t >> (8 * i)) & 0xFF);
     return s;
-}
-
-bool Day(const std::string& text, uint32_t* out) {
-    int y = 0, m = 0, d = 0;
-    if (std::sscanf(text.c_str(), "%d-%d-%d", &y, &m, &d) != 3) return false;
-    *out = TIM_DateToSeconds(uint16_t(m), uint16_t(d), uint16_t(y), 0, 0, 0);
-    return true;
 }
 
 // "-" is the empty value (-999).
@@ -76,7 +63,7 @@ std::string SeedActivity(const ScriptLine& l, bool*) {
     DietDb db(kActiUserDbName, kDietModeReadWrite);
     if (!db) return "cannot open the activity user database";
     ActiItem item{};
-    item.id = IdOf(a[0]);
+    item.id = ScenarioId(a[0]);
     if (!Number(a[2], &item.calories)) return "bad calories";
     item.mask = uint16_t(std::strtoul(a[3].c_str(), nullptr, 0));
     std::strncpy(item.name, a[1].c_str(), sizeof item.name - 1);
@@ -94,7 +81,7 @@ std::string SeedGoal(const ScriptLine& l, bool*) {
     DietDb db(kActiGoalsDbName, kDietModeReadWrite);
     if (!db) return "cannot open the exercise goals";
     ActiGoal g{};
-    g.actiId = IdOf(a[0]);
+    g.actiId = ScenarioId(a[0]);
     for (Decimal& d : g.goals) d = DEC_NoValue;
     int16_t at = 0;
     int16_t found = DietFindRange(db.get(), g.actiId, g.actiId, &at, true);
@@ -106,7 +93,7 @@ std::string SeedGoal(const ScriptLine& l, bool*) {
 // actidamaged <date>: a record too short for an exercise entry.
 std::string SeedDamaged(const ScriptLine& l, bool*) {
     uint32_t date = 0;
-    if (l.args.empty() || !Day(l.args[0], &date)) return "actidamaged <date>";
+    if (l.args.empty() || !ScenarioDay(l.args[0], &date)) return "actidamaged <date>";
     DietDb db(kActiHistoryDbName, kDietModeReadWrite);
     if (!db) return "cannot open the exercise log";
     int16_t at = ActiEntryInsertIndex(db.get(), date, "");
@@ -132,7 +119,7 @@ std::string SeedPref(const ScriptLine& l, bool*) {
         if (a.size() < 3) return "actipref quick <slot> <id|0>";
         int slot = std::atoi(a[1].c_str());
         if (slot < 0 || slot >= 12) return "slot 0-11";
-        p.actiQuickList[slot] = a[2] == "0" ? 0 : IdOf(a[2]);
+        p.actiQuickList[slot] = a[2] == "0" ? 0 : ScenarioId(a[2]);
     } else {
         return "unknown preference " + a[0];
     }
@@ -150,7 +137,7 @@ std::string CheckEntry(const ScriptLine& l, bool*) {
     ActiEntry e{};
     if (ActiEntryRead(db.get(), int16_t(index), &e) != 0) return "no exercise record " + a[0];
     uint32_t date = 0;
-    if (!Day(a[1], &date)) return "bad date";
+    if (!ScenarioDay(a[1], &date)) return "bad date";
     if (e.date != date) {
         uint16_t m = 0, d = 0, y = 0;
         TIM_SecondsToDate(e.date, nullptr, &m, &d, &y, nullptr, nullptr, nullptr);
@@ -158,7 +145,7 @@ std::string CheckEntry(const ScriptLine& l, bool*) {
         std::snprintf(got, sizeof got, "%04u-%02u-%02u", unsigned(y), unsigned(m), unsigned(d));
         return "record " + a[0] + " is dated " + got;
     }
-    if (e.actiId != IdOf(a[2])) return "record " + a[0] + " holds activity " + IdText(e.actiId);
+    if (e.actiId != ScenarioId(a[2])) return "record " + a[0] + " holds activity " + IdText(e.actiId);
     for (size_t k = 3; k < a.size(); ++k) {
         Decimal want;
         if (!Number(a[k], &want)) return "bad value " + a[k];
@@ -190,7 +177,7 @@ std::string CheckGoal(const ScriptLine& l, bool*) {
     ActiGoal g{};
     for (Decimal& d : g.goals) d = DEC_NoValue;
     int16_t at = 0;
-    Tag id = IdOf(a[0]);
+    Tag id = ScenarioId(a[0]);
     int16_t found = db ? DietFindRange(db.get(), id, id, &at, true) : kNoIndex;
     if (found >= 0) ActiGoalRead(db.get(), found, &g);
     Decimal want;
@@ -203,7 +190,7 @@ std::string CheckQuick(const ScriptLine& l, bool*) {
     if (l.args.size() < 2) return "quickslot <slot> <id|0>";
     int slot = std::atoi(l.args[0].c_str());
     if (slot < 0 || slot >= 12) return "slot 0-11";
-    Tag want = l.args[1] == "0" ? 0 : IdOf(l.args[1]);
+    Tag want = l.args[1] == "0" ? 0 : ScenarioId(l.args[1]);
     Tag got = App().prefs.actiQuickList[slot];
     return got == want ? "" : "quick list slot " + l.args[0] + " holds " + (got ? IdText(got) : "0");
 }
@@ -221,7 +208,7 @@ std::string TapLine(const ScriptLine& l, bool* posted) {
     if (l.args.size() < 2) return "tapline <tag> <row>";
     Form* f = GUI_FormGetForm(0);
     if (!f) return "no form is open";
-    Control* c = CTL_Find(f, IdOf(l.args[0]));
+    Control* c = CTL_Find(f, ScenarioId(l.args[0]));
     if (!c || (c->kind != ctlkind::list && c->kind != ctlkind::clst)) return "no list " + l.args[0];
     if (!CTL_IsVisible(c)) return l.args[0] + " is not visible";
     int row = std::atoi(l.args[1].c_str());
@@ -229,14 +216,7 @@ std::string TapLine(const ScriptLine& l, bool* posted) {
     if (row < 0 || row >= LST_Rows(c)) return "row " + l.args[1] + " is not shown";
     int x = f->bounds.x + c->bounds.x + 2 * lh + 4;
     int y = f->bounds.y + c->bounds.y + row * lh + lh / 2;
-    for (HostEventKind kind : {HostEventKind::MouseDown, HostEventKind::MouseUp}) {
-        HostEvent e;
-        e.kind = kind;
-        e.x = x;
-        e.y = y;
-        e.button = 1;
-        HOST_PostEvent(e);
-    }
+    ScenarioTap(x, y);
     *posted = true;
     return "";
 }
@@ -249,14 +229,7 @@ std::string TapButton(const ScriptLine& l, bool* posted) {
     Tag want = Tag(std::atoi(l.args[0].c_str()) + 1);
     for (Control* c = CTL_First(f); c; c = CTL_Next(c)) {
         if (c->kind != ctlkind::btns || c->tag != want || !CTL_IsVisible(c)) continue;
-        for (HostEventKind kind : {HostEventKind::MouseDown, HostEventKind::MouseUp}) {
-            HostEvent e;
-            e.kind = kind;
-            e.x = f->bounds.x + c->bounds.x + c->bounds.w / 2;
-            e.y = f->bounds.y + c->bounds.y + c->bounds.h / 2;
-            e.button = 1;
-            HOST_PostEvent(e);
-        }
+        ScenarioTap(f->bounds.x + c->bounds.x + c->bounds.w / 2, f->bounds.y + c->bounds.y + c->bounds.h / 2);
         *posted = true;
         return "";
     }
@@ -266,7 +239,7 @@ std::string TapButton(const ScriptLine& l, bool* posted) {
 // The week graph's column of a day, or -1.
 int GraphDay(const std::string& text) {
     uint32_t date = 0;
-    if (!Day(text, &date)) return -1;
+    if (!ScenarioDay(text, &date)) return -1;
     AppGlobals& g = App();
     for (int i = 0; i < g.graphBarCount && i < kGraphDays; ++i)
         if (DietMidnight(g.dayDates[i]) == date) return i;

@@ -24,24 +24,6 @@
 
 namespace {
 
-Tag Code(const std::string& s) {
-    char t[4] = {'0', '0', '0', '0'};
-    for (size_t i = 0; i < 4 && i < s.size(); ++i) t[i] = s[i];
-    return MakeTag(t[0], t[1], t[2], t[3]);
-}
-
-bool Day(const std::string& text, uint32_t* out) {
-    int y = 0, m = 0, d = 0;
-    if (std::sscanf(text.c_str(), "%d-%d-%d", &y, &m, &d) != 3) return false;
-    *out = TIM_DateToSeconds(uint16_t(m), uint16_t(d), uint16_t(y), 0, 0, 0);
-    return true;
-}
-
-bool Number(const std::string& s, Decimal* d) {
-    *d = DietDecimal(0);
-    return !s.empty() && DEC_FromText(d, s.c_str()) == int16_t(s.size());
-}
-
 std::string Text(const Decimal& d) {
     if (DietIsNoValue(d)) return "-999";
     char t[32] = "";
@@ -60,14 +42,14 @@ void ListFoodDbs() {
 std::string FoodStat(const ScriptLine& l, bool*) {
     const auto& a = l.args;
     Decimal v;
-    if (a.size() < 3 || !Number(a[2], &v)) return "foodstat <id> <statistic> <value>";
+    if (a.size() < 3 || !ScenarioNumber(a[2], &v)) return "foodstat <id> <statistic> <value>";
     int stat = std::atoi(a[1].c_str());
     if (stat < 0 || stat >= kFoodStats) return "statistic 0-34";
     ListFoodDbs();
     DietDb db(kFoodUserDbName, kDietModeReadWrite);
     int16_t index = 0;
     FoodItem item{};
-    if (!db || DietFindIdIndex(db.get(), Code(a[0]), &index) != 0 || FoodItemRead(db.get(), index, &item) != 0)
+    if (!db || DietFindIdIndex(db.get(), ScenarioId(a[0]), &index) != 0 || FoodItemRead(db.get(), index, &item) != 0)
         return "no such food";
     item.stats[stat] = v;
     return FoodItemWrite(db.get(), index, &item) == 0 ? "" : "cannot write the food";
@@ -78,13 +60,13 @@ std::string FoodEntryVerb(const ScriptLine& l, bool*) {
     const auto& a = l.args;
     uint32_t date = 0;
     FoodEntry e{};
-    if (a.size() < 5 || !Day(a[0], &date) || !Number(a[3], &e.quantity))
+    if (a.size() < 5 || !ScenarioDay(a[0], &date) || !ScenarioNumber(a[3], &e.quantity))
         return "foodentry <date> <meal> <id> <quantity> <unit>";
     DietDb db(kFoodHistoryDbName, kDietModeReadWrite);
     if (!db) return "cannot open the food log";
     e.date = date;
     e.meal = int16_t(std::atoi(a[1].c_str()));
-    e.foodId = Code(a[2]);
+    e.foodId = ScenarioId(a[2]);
     e.itemIndex = e.dbIndex = kNoIndex;
     e.unit = int16_t(std::atoi(a[4].c_str()));
     return FoodEntryInsert(db.get(), FoodEntryInsertIndex(db.get(), date, e.meal), &e) == 0
@@ -96,7 +78,7 @@ std::string FoodEntryVerb(const ScriptLine& l, bool*) {
 std::string FoodBulk(const ScriptLine& l, bool*) {
     const auto& a = l.args;
     uint32_t first = 0;
-    if (a.size() < 4 || !Day(a[0], &first)) return "foodbulk <first date> <days> <per day> <id>";
+    if (a.size() < 4 || !ScenarioDay(a[0], &first)) return "foodbulk <first date> <days> <per day> <id>";
     long days = std::atol(a[1].c_str()), perDay = std::atol(a[2].c_str());
     if (days < 1 || perDay < 1 || days * perDay > 30000) return "1 to 30000 entries";
     DietDb db(kFoodHistoryDbName, kDietModeReadWrite);
@@ -109,7 +91,7 @@ std::string FoodBulk(const ScriptLine& l, bool*) {
     for (int16_t i = 0; i < count; ++i) {
         FoodEntry e{};
         e.date = first + uint32_t(i / perDay) * kSecondsPerDay;
-        e.foodId = Code(a[3]);
+        e.foodId = ScenarioId(a[3]);
         e.itemIndex = e.dbIndex = kNoIndex;
         e.quantity = DietDecimal(1);
         e.unit = kUnitServing;
@@ -123,7 +105,7 @@ std::string FoodBulk(const ScriptLine& l, bool*) {
 std::string FoodGoalVerb(const ScriptLine& l, bool*) {
     const auto& a = l.args;
     FoodGoal g{};
-    if (a.size() < 4 || !Number(a[1], &g.protein) || !Number(a[2], &g.carbs) || !Number(a[3], &g.fat))
+    if (a.size() < 4 || !ScenarioNumber(a[1], &g.protein) || !ScenarioNumber(a[2], &g.carbs) || !ScenarioNumber(a[3], &g.fat))
         return "foodgoal <kcal> <protein> <carbs> <fat>";
     g.calories = int16_t(std::atoi(a[0].c_str()));
     DietDb db(kFoodGoalsDbName, kDietModeReadWrite);
@@ -143,7 +125,7 @@ std::string CalorieAdjust(const ScriptLine& l, bool*) {
 std::string QuickFoods(const ScriptLine& l, bool*) {
     if (l.args.size() > size_t(kQuickSlots)) return "at most 12 foods";
     for (int i = 0; i < kQuickSlots; ++i)
-        App().prefs.foodQuickList[i] = size_t(i) < l.args.size() ? Code(l.args[size_t(i)]) : 0;
+        App().prefs.foodQuickList[i] = size_t(i) < l.args.size() ? ScenarioId(l.args[size_t(i)]) : 0;
     PrefsSave(App().prefs, kPrefsVersion);
     return "";
 }
@@ -171,7 +153,7 @@ std::string FoodLogCount(const ScriptLine& l, bool*) {
 std::string FoodDay(const ScriptLine& l, bool*) {
     const auto& a = l.args;
     uint32_t date = 0;
-    if (a.size() < 2 || !Day(a[0], &date) || (a.size() - 2) % 4 != 0)
+    if (a.size() < 2 || !ScenarioDay(a[0], &date) || (a.size() - 2) % 4 != 0)
         return "foodday <date> <n> [<meal> <id> <quantity> <unit> ...]";
     DietDb db(kFoodHistoryDbName, kDietModeRead);
     if (!db) return "cannot open the food log";
@@ -240,14 +222,7 @@ std::string TapGraphDay(const ScriptLine& l, bool* posted) {
     int i = std::atoi(l.args[0].c_str());
     if (i < 0 || i >= kGraphDays || App().dayRects[i].w <= 0) return "no such day column";
     const Rect& r = App().dayRects[i];
-    for (HostEventKind kind : {HostEventKind::MouseDown, HostEventKind::MouseUp}) {
-        HostEvent e;
-        e.kind = kind;
-        e.x = r.x + r.w / 2;
-        e.y = r.y + r.h / 2;
-        e.button = 1;
-        HOST_PostEvent(e);
-    }
+    ScenarioTap(r.x + r.w / 2, r.y + r.h / 2);
     *posted = true;
     return "";
 }
@@ -256,7 +231,7 @@ std::string TapGraphDay(const ScriptLine& l, bool* posted) {
 // gives the day the value n, rounded.
 std::string GraphValue(const ScriptLine& l, bool*) {
     uint32_t date = 0;
-    if (l.args.size() < 2 || !Day(l.args[0], &date)) return "graphvalue <date> <n>";
+    if (l.args.size() < 2 || !ScenarioDay(l.args[0], &date)) return "graphvalue <date> <n>";
     DietDb db(kFoodHistoryDbName, kDietModeRead);
     if (!db) return "cannot open the food log";
     int16_t insert = 0;

@@ -16,19 +16,8 @@
 
 namespace {
 
-Tag Code(const std::string& s) {
-    char t[4] = {'0', '0', '0', '0'};
-    for (size_t i = 0; i < 4 && i < s.size(); ++i) t[i] = s[i];
-    return MakeTag(t[0], t[1], t[2], t[3]);
-}
-
 uint16_t Category(const std::string& s) {
     return s.size() == 2 ? uint16_t((uint8_t(s[0]) << 8) | uint8_t(s[1])) : uint16_t(0);
-}
-
-bool ParseNumber(const std::string& s, Decimal* d) {
-    *d = DietDecimal(0);
-    return !s.empty() && DEC_FromText(d, s.c_str()) == int16_t(s.size());
 }
 
 // Files an item into an item database of the given type, in code order.
@@ -44,7 +33,7 @@ std::string FileFood(const char* dbName, Tag type, const FoodItem& item) {
 
 FoodItem NewFood(const std::string& id, const std::string& name, const std::string& category) {
     FoodItem item{};
-    item.id = Code(id);
+    item.id = ScenarioId(id);
     item.category = Category(category);
     item.servingSize = DietDecimal(1);
     for (Decimal& s : item.stats) s = DietNoValue();
@@ -58,14 +47,14 @@ std::string FoodFull(const ScriptLine& l, bool*) {
     const auto& a = l.args;
     if (a.size() < 5 || a[2].size() != 2) return "foodfull <id> <name> <category> <serving size> <unit> [stat=value ...]";
     FoodItem item = NewFood(a[0], a[1], a[2]);
-    if (!ParseNumber(a[3], &item.servingSize)) return "bad serving size " + a[3];
+    if (!ScenarioNumber(a[3], &item.servingSize)) return "bad serving size " + a[3];
     int unit = std::atoi(a[4].c_str());
     if (unit < 0 || unit > 4) return "unit 0-4";
     item.servingUnit = int16_t(unit);
     for (size_t i = 5; i < a.size(); ++i) {
         size_t eq = a[i].find('=');
         int stat = eq == std::string::npos ? -1 : std::atoi(a[i].substr(0, eq).c_str());
-        if (stat < 0 || stat >= kFoodStats || !ParseNumber(a[i].substr(eq + 1), &item.stats[stat]))
+        if (stat < 0 || stat >= kFoodStats || !ScenarioNumber(a[i].substr(eq + 1), &item.stats[stat]))
             return "bad statistic " + a[i];
     }
     char names[kMaxItemDbList][kItemDbNameSize];
@@ -97,14 +86,7 @@ std::string TapRow(const ScriptLine& l, bool* posted) {
         return "row " + l.args[1] + " of " + t + " is not shown";
     int x = f->bounds.x + c->bounds.x + c->bounds.w / 2;
     int y = f->bounds.y + c->bounds.y + (row - top) * lh + lh / 2;
-    for (HostEventKind kind : {HostEventKind::MouseDown, HostEventKind::MouseUp}) {
-        HostEvent e;
-        e.kind = kind;
-        e.x = x;
-        e.y = y;
-        e.button = 1;
-        HOST_PostEvent(e);
-    }
+    ScenarioTap(x, y);
     *posted = true;
     return "";
 }

@@ -18,17 +18,6 @@
 
 namespace {
 
-Tag Code(const std::string& s) {
-    char t[4] = {'0', '0', '0', '0'};
-    for (size_t i = 0; i < 4 && i < s.size(); ++i) t[i] = s[i];
-    return MakeTag(t[0], t[1], t[2], t[3]);
-}
-
-bool Number(const std::string& s, Decimal* d) {
-    *d = DietDecimal(0);
-    return !s.empty() && DEC_FromText(d, s.c_str()) == int16_t(s.size());
-}
-
 std::string Text(const Decimal& d) {
     char t[32] = "";
     DEC_ToText(&d, t, int16_t(sizeof t));
@@ -65,10 +54,10 @@ std::string ItemFood(const ScriptLine& l, bool*) {
     const auto& a = l.args;
     if (a.size() < 6 || a[3].size() != 2) return "itemfood <database> <id> <name> <category> <size> <unit> [stat=value ...]";
     FoodItem item{};
-    item.id = Code(a[1]);
+    item.id = ScenarioId(a[1]);
     std::strncpy(item.name, a[2].c_str(), sizeof item.name - 1);
     item.category = uint16_t((uint8_t(a[3][0]) << 8) | uint8_t(a[3][1]));
-    if (!Number(a[4], &item.servingSize)) return "bad serving size " + a[4];
+    if (!ScenarioNumber(a[4], &item.servingSize)) return "bad serving size " + a[4];
     int unit = std::atoi(a[5].c_str());
     if (unit < 0 || unit > 4) return "unit 0-4";
     item.servingUnit = int16_t(unit);
@@ -76,7 +65,7 @@ std::string ItemFood(const ScriptLine& l, bool*) {
     for (size_t i = 6; i < a.size(); ++i) {
         size_t eq = a[i].find('=');
         int stat = eq == std::string::npos ? -1 : std::atoi(a[i].substr(0, eq).c_str());
-        if (stat < 0 || stat >= kFoodStats || !Number(a[i].substr(eq + 1), &item.stats[stat]))
+        if (stat < 0 || stat >= kFoodStats || !ScenarioNumber(a[i].substr(eq + 1), &item.stats[stat]))
             return "bad statistic " + a[i];
         if (a[i].substr(eq + 1) == "-999") item.stats[stat] = DietNoValue();
     }
@@ -88,9 +77,9 @@ std::string ItemActi(const ScriptLine& l, bool*) {
     const auto& a = l.args;
     if (a.size() < 5) return "itemacti <database> <id> <name> <calories> <mask>";
     ActiItem item{};
-    item.id = Code(a[1]);
+    item.id = ScenarioId(a[1]);
     std::strncpy(item.name, a[2].c_str(), sizeof item.name - 1);
-    if (!Number(a[3], &item.calories)) return "bad calories " + a[3];
+    if (!ScenarioNumber(a[3], &item.calories)) return "bad calories " + a[3];
     item.mask = uint16_t(std::atoi(a[4].c_str()));
     return FileItem(a[0], kKindActi, item.id, &item);
 }
@@ -114,7 +103,7 @@ std::string FoodItemCheck(const ScriptLine& l, bool*) {
     DietDb db(DbName(a[0], kKindFood), kDietModeRead);
     if (!db) return "cannot open " + a[0];
     int16_t index = 0;
-    bool found = DietFindIdIndex(db.get(), Code(a[1]), &index) == 0;
+    bool found = DietFindIdIndex(db.get(), ScenarioId(a[1]), &index) == 0;
     if (a[2] == "absent") return found ? a[1] + " is in " + a[0] : "";
     if (!found) return a[1] + " is not in " + a[0];
     FoodItem item{};
@@ -150,7 +139,7 @@ std::string ActiItemCheck(const ScriptLine& l, bool*) {
     DietDb db(DbName(a[0], kKindActi), kDietModeRead);
     if (!db) return "cannot open " + a[0];
     int16_t index = 0;
-    bool found = DietFindIdIndex(db.get(), Code(a[1]), &index) == 0;
+    bool found = DietFindIdIndex(db.get(), ScenarioId(a[1]), &index) == 0;
     if (a[2] == "absent") return found ? a[1] + " is in " + a[0] : "";
     if (!found) return a[1] + " is not in " + a[0];
     ActiItem item{};

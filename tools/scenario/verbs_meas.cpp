@@ -18,13 +18,6 @@
 
 namespace {
 
-bool Day(const std::string& text, uint32_t* out) {
-    int y = 0, m = 0, d = 0;
-    if (std::sscanf(text.c_str(), "%d-%d-%d", &y, &m, &d) != 3) return false;
-    *out = TIM_DateToSeconds(uint16_t(m), uint16_t(d), uint16_t(y), 0, 0, 0);
-    return true;
-}
-
 bool Whole(const std::string& text, int32_t* out) {
     char* end = nullptr;
     long v = std::strtol(text.c_str(), &end, 10);
@@ -63,7 +56,7 @@ std::string SetPref(const ScriptLine& l, bool*) {
         std::snprintf(p.measUnits[n], sizeof p.measUnits[n], "%s", a[3].c_str());
     } else if (name == "birthDate") {
         uint32_t day = 0;
-        if (!Day(a[1], &day)) return "setpref birthDate YYYY-MM-DD";
+        if (!ScenarioDay(a[1], &day)) return "setpref birthDate YYYY-MM-DD";
         p.birthDate = day;
     } else if (name == "bodyWeight") {
         Decimal d = DietDecimal(0);
@@ -107,7 +100,7 @@ std::string Pref(const ScriptLine& l, bool*) {
         have = t;
     } else if (name == "birthDate") {
         uint32_t day = 0;
-        if (!Day(a[1], &day)) return "pref birthDate YYYY-MM-DD";
+        if (!ScenarioDay(a[1], &day)) return "pref birthDate YYYY-MM-DD";
         if (DietMidnight(p.birthDate) == day) return "";
         have = std::to_string(p.birthDate);
     } else if (name == "calorieGoal") have = std::to_string(p.calorieGoal);
@@ -133,7 +126,7 @@ int16_t EntryOf(uint32_t day, MeasEntry* e) {
 std::string MeasRec(const ScriptLine& l, bool*) {
     const auto& a = l.args;
     uint32_t day = 0;
-    if (a.size() < 2 || !Day(a[0], &day)) return "measrec <date> <statistic> <value> | none | count <n>";
+    if (a.size() < 2 || !ScenarioDay(a[0], &day)) return "measrec <date> <statistic> <value> | none | count <n>";
     if (a[1] == "count") {
         int32_t want = 0;
         if (a.size() < 3 || !Whole(a[2], &want)) return "measrec <date> count <n>";
@@ -174,7 +167,7 @@ std::string MeasGraph(const ScriptLine& l, bool*) {
     const auto& a = l.args;
     uint32_t day = 0;
     int32_t stat = 0;
-    if (a.size() < 3 || !Day(a[0], &day) || !Whole(a[1], &stat) || stat < 0 || stat >= kMeasStats)
+    if (a.size() < 3 || !ScenarioDay(a[0], &day) || !Whole(a[1], &stat) || stat < 0 || stat >= kMeasStats)
         return "measgraph <date> <0-15> <value>";
     const AppGlobals& g = App();
     DietDb db(kMeasHistoryDbName, kDietModeRead);
@@ -197,7 +190,7 @@ std::string MeasGraph(const ScriptLine& l, bool*) {
 // 6-byte record holding only the date), in date order.
 std::string MeasBad(const ScriptLine& l, bool*) {
     uint32_t day = 0;
-    if (l.args.empty() || !Day(l.args[0], &day)) return "measbad <date>";
+    if (l.args.empty() || !ScenarioDay(l.args[0], &day)) return "measbad <date>";
     DietDb db(kMeasHistoryDbName, kDietModeReadWrite);
     if (!db) return "cannot open the measurement log";
     DietStampLogHeader(db.get());

@@ -1,0 +1,280 @@
+#include "app/interchange/report.h"
+
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+#include "app/core/globals.h"
+#include "app/interchange/itemimage.h"
+#include "app/records/calc.h"
+#include "app/records/dbfile.h"
+#include "app/records/dbset.h"
+#include "app/records/items.h"
+#include "app/records/logs.h"
+#include "vrax/controls/controls.h"
+#include "vrax/dialogs/dialogs.h"
+#include "vrax/files/fileio.h"
+#include "vrax/forms/runtime.h"
+#include "vrax/support/dates.h"
+#include "vrax/utils/memopad.h"
+
+const char kReportFileName[] = "Brisquel_Report.txt";
+
+namespace {
+
+constexpr uint32_t kDay = 86400;
+constexpr char kHomeFolder[] = "~";
+
+bool Present(const Decimal& d) { return !(d.negative && d.magnitude != 0); }
+
+// A log read whole: its records in file order (ascending dates).
+struct LogImage {
+    bool open = false;
+    std::vector<std::vector<uint8_t>> records;
+
+    void load(const char* name) {
+        DietDb db(name, kDietModeRead);
+        ItemImage image;
+        open = db && (FIO_Size(db.get()) == 0 || ItemImageRead(db.get(), 0, &image));
+        for (ItemImageRecord& r : image.records) records.push_back(std::move(r.bytes));
+    }
+    uint32_t day(size_t i) const { return records[i].size() >= 4 ? DietMidnight(DietGet32(records[i].data())) : 0; }
+    // The first record of the day, or the record count.
+    size_t first(uint32_t d) const {
+        size_t lo = 0, hi = records.size();
+        while (lo < hi) {
+            size_t mid = (lo + hi) / 2;
+            if (day(mid) < d) lo = mid + 1;
+            else hi = mid;
+        }
+        return lo < records.size() && day(lo) == d ? lo : records.size();
+    }
+};
+
+// What a report reads, loaded once per run: the three logs and the items
+// they name (the first database in list order that holds a code wins).
+struct ReportSources {
+    LogImage foods, acti, meas;
+    std::unordered_map<Tag, FoodItem> foodItems;
+    std::unordered_map<Tag, std::string> actiNames;
+
+    explicit ReportSources(const ReportOptions& o) {
+        const AppGlobals& g = App();
+        if (o.foods) {
+            foods.load(kFoodHistoryDbName);
+            for (int d = 0; d < g.foodDbs.count && d < kMaxItemDbList; ++d) {
+                ItemImage image;
+                if (!ItemImageLoad(g.foodDbs.names[d], 0, &image)) continue;
+                for (const ItemImageRecord& r : image.records) {
+                    FoodItem item{};
+                    if (FoodItemUnpack(r.bytes.data(), r.bytes.size(), &item) != 0) continue;
+                    item.servingUnit = DietFixUnit(item.servingUnit);
+                    foodItems.emplace(item.id, item);
+                }
+            }
+        }
+        if (o.acti) {
+            acti.load(kActiHistoryDbName);
+            for (int d = 0; d < g.actiDbs.count && d < kMaxItemDbList; ++d) {
+                ItemImage image;
+                if (!ItemImageLoad(g.actiDbs.names[d], 0, &image)) continue;
+                for (const ItemImageRecord& r : image.records) {
+                    ActiItem item{};
+                    if (ActiItemUnpack(r.bytes.data(), r.bytes.size(), &item) != 0) continue;
+                    actiNames.emplace(item.id, item.name);
+                }
+            }
+        }
+        if (o.meas) meas.load(kMeasHistoryDbName);
+    }
+};
+
+void FoodSection(const ReportSources& src, uint32_t day, const ReportOptions& o, std::string* out) {
+    const LogImage& log = src.foods;
+    size_t i = log.first(day);
+    if (!log.open || i >= log.records.size()) return;
+    const AppGlobals& g = App();
+    out->append(o.headings[0]).push_back('\n');
+    for (; i < log.records.size() && log.day(i) == day; ++i) {
+        FoodEntry e{};
+        if (FoodEntryUnpack(log.records[i].data(), log.records[i].size(), &e) != 0) continue;
+        e.unit = DietFixUnit(e.unit);
+        auto it = src.foodItems.find(e.foodId);
+        if (it == src.foodItems.end()) continue;
+        const FoodItem& item = it->second;
+        out->append("     ").append(item.name).push_back('\n');
+        out->append("        (").append(ReportNumber(e.quantity)).append(" ");
+        out->append(g.servingUnits[e.unit]).append(")\n");
+        Decimal servings = FoodEntryServings(e, item.servingSize, item.servingUnit);
+        for (int s = 0; s < kNutrientRows && s < kFoodStats; ++s) {
+            const NutrientStat& row = g.nutrients[s];
+            if (!row.name[0]) break;
+            if (s >= 32 || !((o.foodStats >> s) & 1)) continue;
+            Decimal amount = item.stats[s];
+            DEC_Op(&amount, DEC_OP("*="), &servings);
+            out->append("        ").append(row.name).append(":  ");
+            if (!Present(amount) || !Present(item.stats[s])) {
+                out->append("~\n");
+                continue;
+            }
+            out->append(ReportNumber(amount)).append(" ").append(row.unit).push_back('\n');
+        }
+    }
+}
+
+void ActiSection(const ReportSources& src, uint32_t day, const ReportOptions& o, std::string* out) {
+    const LogImage& log = src.acti;
+    size_t i = log.first(day);
+    if (!log.open || i >= log.records.size()) return;
+    const AppGlobals& g = App();
+    out->append(o.headings[1]).push_back('\n');
+    for (; i < log.records.size() && log.day(i) == day; ++i) {
+        ActiEntry e{};
+        if (ActiEntryUnpack(log.records[i].data(), log.records[i].size(), &e) != 0) continue;
+        auto it = src.actiNames.find(e.actiId);
+        if (it == src.actiNames.end()) continue;
+        out->append("     ").append(it->second).push_back('\n');
+        for (int s = 0; s < kActiStats; ++s) {
+            int slot = ActiEntrySlot(e.mask, s);
+            if (slot < 0 || !((o.actiStats >> s) & 1)) continue;
+            const Decimal& value = e.values[slot];
+            if (DietIsNoValue(value) || !Present(value)) continue;
+            out->append("        ").append(g.actiStatNames[s]).append(":  ").append(ReportNumber(value)).push_back('\n');
+        }
+    }
+}
+
+void MeasSection(const ReportSources& src, uint32_t day, const ReportOptions& o, std::string* out) {
+    const LogImage& log = src.meas;
+    size_t i = log.first(day);
+    if (!log.open || i >= log.records.size()) return;
+    const SavedPrefs& p = App().prefs;
+    out->append(o.headings[2]).push_back('\n');
+    for (; i < log.records.size() && log.day(i) == day; ++i) {
+        MeasEntry e{};
+        if (MeasEntryUnpack(log.records[i].data(), log.records[i].size(), &e) != 0) continue;
+        for (int s = 0; s < kMeasStats; ++s) {
+            if (!((o.measStats >> s) & 1) || DietIsNoValue(e.values[s]) || !Present(e.values[s])) continue;
+            // Each measurement carries its own unit name.
+            out->append("     ").append(p.measNames[s]).append(":  ").append(ReportNumber(e.values[s]));
+            out->append(" ").append(p.measUnits[s]).push_back('\n');
+        }
+    }
+}
+
+void DayText(const ReportSources& src, uint32_t day, const ReportOptions& o, std::string* out) {
+    out->clear();
+    std::string body;
+    if (o.foods) FoodSection(src, day, o, &body);
+    if (o.acti) ActiSection(src, day, o, &body);
+    if (o.meas) MeasSection(src, day, o, &body);
+    if (body.empty()) return;
+    uint16_t month = 0, dayOfMonth = 0, year = 0;
+    TIM_SecondsToDate(day, nullptr, &month, &dayOfMonth, &year, nullptr, nullptr, nullptr);
+    char date[16] = {};
+    TIM_FormatDate(date, month, dayOfMonth, year, false);
+    out->append("\n").append(date).append("\n").append(body);
+}
+
+}  // namespace
+
+std::string ReportNumber(const Decimal& value) {
+    Decimal d = value;
+    DEC_Normalize(&d, -1, true);
+    DEC_Normalize(&d, 0, false);
+    char text[12];
+    if (DEC_ToText(&d, text, sizeof text) != 0) return "OVR";
+    return text;
+}
+
+void ReportDayText(uint32_t day, const ReportOptions& o, std::string* out) {
+    ReportSources src(o);
+    DayText(src, DietMidnight(day), o, out);
+}
+
+int32_t ReportWriteRange(const ReportOptions& o, FileRec* file,
+                         const std::function<bool(int32_t index, int32_t days)>& progress) {
+    int32_t bytes = 0;
+    uint32_t from = DietMidnight(o.from), to = DietMidnight(o.to);
+    if (from > to) return 0;
+    int32_t days = int32_t((to - from) / kDay) + 1;
+    ReportSources src(o);
+    std::string text;
+    for (int32_t i = 0; i < days; ++i) {
+        if (progress && progress(i, days)) break;
+        DayText(src, from + uint32_t(i) * kDay, o, &text);
+        if (text.empty()) continue;
+        bytes += int32_t(text.size());
+        if (file)
+            FIO_Write(file, text.data(), int32_t(text.size()));
+        else
+            MEMO_Append(kReportFileName, 0, 0, text.c_str());
+    }
+    return bytes;
+}
+
+void ReportCommand() {
+    AppGlobals& g = App();
+    SavedPrefs& p = g.prefs;
+    Form* form = nullptr;
+    if (GUI_DialogLoad(&form, TAG("Repo"), TAG("FORM")) != 0 || !form) return;
+    if (p.reportFrom == 0) p.reportFrom = g.today;
+    p.reportTo = g.today;
+    if (Control* c = CTL_Find(form, TAG("FSta")))
+        for (int16_t i = 0; i < kNutrientRows && g.nutrients[i].name[0]; ++i) CTL_SetText(c, i, g.nutrients[i].name);
+    if (Control* c = CTL_Find(form, TAG("ASta")))
+        for (int16_t i = 0; i < 16 && g.actiStatNames[i][0]; ++i) CTL_SetText(c, i, g.actiStatNames[i]);
+    if (Control* c = CTL_Find(form, TAG("MSta")))
+        for (int16_t i = 0; i < 16 && p.measNames[i][0]; ++i) CTL_SetText(c, i, p.measNames[i]);
+    const DlgArg bindings[] = {
+        6, TAG("ltyp"), TAG("ttyp"), &p.reportOutput,   // no such popup here: the saved choice stays
+        75, TAG("Dat1"), &p.reportFrom,
+        75, TAG("Dat2"), &p.reportTo,
+        3, TAG("Food"), &p.reportFoods,
+        68, TAG("FSta"), &p.reportFoodStats,
+        3, TAG("Acti"), &p.reportActi,
+        68, TAG("ASta"), &p.reportActiStats,
+        3, TAG("Meas"), &p.reportMeas,
+        68, TAG("MSta"), &p.reportMeasStats,
+        0,
+    };
+    if (GUI_DialogPopupForm(form, bindings) != TAG("OKAY")) {
+        GUI_FormClose(&form);
+        return;
+    }
+    ReportOptions o;
+    o.from = p.reportFrom;
+    o.to = p.reportTo;
+    o.foods = p.reportFoods != 0;
+    o.acti = p.reportActi != 0;
+    o.meas = p.reportMeas != 0;
+    o.foodStats = p.reportFoodStats;
+    o.actiStats = p.reportActiStats;
+    o.measStats = p.reportMeasStats;
+    std::string headings[3];
+    if (Control* c = CTL_Find(form, TAG("Heds")))
+        for (int i = 0; i < 3 && i < CTL_GetCount(c); ++i) {
+            headings[i] = CTL_GetItemText(c, int16_t(i));
+            o.headings[i] = headings[i].c_str();
+        }
+    bool memo = p.reportOutput == 1;
+    FileRec* file = nullptr;
+    if (!memo) {
+        FIO_Delete(0, kHomeFolder, kReportFileName);
+        if (FIO_Open(&file, 0, kHomeFolder, kReportFileName, FIO_ModeWrite) != 0 || !file) {
+            GUI_AlertArgs(TAG("rTEr"), 0, kReportFileName);
+            GUI_FormClose(&form);
+            return;
+        }
+        FIO_Write(file, "Brisquel_Report.txt\n", 20);
+    }
+    ProgressBox* box = nullptr;
+    GUI_DialogProgressOpen(&box, progtag::titleId, TAG("Repo"), progtag::buttonId, TAG("$abo"));
+    int32_t bytes = ReportWriteRange(o, file, [&](int32_t index, int32_t days) {
+        return GUI_DialogProgressUpdate(box, days, index, nullptr) == int32_t(TAG("ABRT"));
+    });
+    GUI_DialogProgressClose(&box);
+    if (file) FIO_Close(&file);
+    GUI_AlertArgs(memo ? TAG("rMem") : TAG("rTxt"), 0, bytes, kReportFileName);
+    GUI_FormClose(&form);
+}
