@@ -238,22 +238,6 @@ std::string Message(const ScriptLine& l, bool*) {
     return "the top form has no message";
 }
 
-// alertbutton <i>: taps the i-th button (from 0) of the top alert's button row.
-std::string AlertButton(const ScriptLine& l, bool* posted) {
-    if (l.args.empty()) return "alertbutton <i>";
-    Form* f = GUI_FormGetForm(0);
-    if (!f) return "no form is open";
-    int want = std::atoi(l.args[0].c_str()), seen = 0;
-    for (Control* c = CTL_First(f); c; c = CTL_Next(c)) {
-        if (c->kind != ctlkind::btns || !CTL_IsVisible(c)) continue;
-        if (seen++ != want) continue;
-        ScenarioTap(f->bounds.x + c->bounds.x + c->bounds.w / 2, f->bounds.y + c->bounds.y + c->bounds.h / 2);
-        if (posted) *posted = true;
-        return "";
-    }
-    return "the top form has no button " + l.args[0];
-}
-
 // reportprefs <output 0|1> <food mask> <exercise mask> <measurement mask>
 // [<from YYYY-MM-DD>]: saved report settings (masks in hexadecimal); the
 // output (0 text file, 1 memo) is a setting that no form offers. The range
@@ -358,7 +342,6 @@ const ScenarioVerbs kVerbs{
     {"hasacti", false, Acti},
     {"itemstat", false, ItemStat},
     {"message", false, Message},
-    {"alertbutton", false, AlertButton},
     {"memodb", true, MemoDb},
     {"memos", false, Memos},
     {"memo", false, Memo},

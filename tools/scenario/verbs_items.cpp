@@ -168,14 +168,6 @@ std::string FoodEntryPos(const ScriptLine& l, bool*) {
     return got == a[1] + " " + a[2] + " " + a[3] ? "" : "entry is " + got;
 }
 
-// actilogcount <n>: the exercise log holds n entries.
-std::string ActiLogCount(const ScriptLine& l, bool*) {
-    if (l.args.empty()) return "actilogcount <n>";
-    DietDb db(kActiHistoryDbName, kDietModeRead);
-    int n = DietDbCount(db.get());
-    return n == std::atoi(l.args[0].c_str()) ? "" : "the exercise log holds " + std::to_string(n) + " entries";
-}
-
 // itemdbblock <food|acti>: the user item database becomes a folder of the same
 // name, so that it can no longer be opened (as a file that cannot be written).
 std::string ItemDbBlock(const ScriptLine& l, bool*) {
@@ -196,7 +188,6 @@ const ScenarioVerbs kItemVerbs{
     {"fooditemcheck", false, FoodItemCheck},
     {"actiitemcheck", false, ActiItemCheck},
     {"foodentrypos", false, FoodEntryPos},
-    {"actilogcount", false, ActiLogCount},
 };
 
 }  // namespace
