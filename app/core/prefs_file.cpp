@@ -28,22 +28,12 @@ Err PrefsLoad(SavedPrefs& prefs, uint16_t version) {
     return PrefsReadImage(prefs, version, image.data(), uint32_t(got));
 }
 
-// The new file is written beside the old one and then renamed over it, so a
-// save that fails part-way never leaves the user without a preference file.
+// Replaced as a whole, so a save that fails part-way never leaves the user
+// without a preference file.
 void PrefsSave(const SavedPrefs& prefs, uint16_t version) {
     char name[31];
-    char temp[31];
     PrefsFileName(name, "");
-    PrefsFileName(temp, ".new");
     std::vector<uint8_t> image(kPrefsHeaderSize + kPrefsBlockSize);
     PrefsFileImage(prefs, version, image.data());
-
-    FIO_Delete(kDataVolume, kDataFolder, temp);
-    FileRec* f = nullptr;
-    if (FIO_Open(&f, kDataVolume, kDataFolder, temp, FIO_ModeWrite) != 0 || !f) return;
-    bool ok = FIO_Write(f, image.data(), int32_t(image.size())) == int32_t(image.size()) &&
-              FIO_Flush(f) == 0;
-    FIO_Close(&f);
-    if (!ok || FIO_Rename(kDataVolume, kDataFolder, temp, name) != 0)
-        FIO_Delete(kDataVolume, kDataFolder, temp);
+    FIO_ReplaceFile(kDataVolume, kDataFolder, name, image.data(), int32_t(image.size()));
 }

@@ -137,6 +137,11 @@ Err FIO_Printf(FileRec* file, char* buffer, int16_t bufferSize, const char* form
 bool FIO_Exists(int16_t volume, const char* folder, const char* name);
 Err FIO_Delete(int16_t volume, const char* folder, const char* name);
 Err FIO_Rename(int16_t volume, const char* folder, const char* oldName, const char* newName);
+// Gives a small file new contents as a whole: they are written to
+// "<name>.new", flushed and renamed over the file, so a save that fails or is
+// interrupted leaves the previous file as it was. The temporary file is
+// removed on failure.
+Err FIO_ReplaceFile(int16_t volume, const char* folder, const char* name, const void* bytes, int32_t count);
 Err FIO_MakeDir(int16_t volume, const char* folder, const char* name);
 Err FIO_CopyRange(FileRec* source, FileRec* dest, int32_t sourceOffset, int32_t destOffset,
                   int32_t length, void* buffer, int32_t bufferSize, const FioProgress* progress);

@@ -14,3 +14,21 @@ Err FIO_Rename(int16_t volume, const char* folder, const char* oldName, const ch
     if (Err e = FIO_BuildPath(volume, to, folder, newName, false)) return e;
     return HOST_Rename(from, to) ? 0 : fioerr::host;
 }
+
+Err FIO_ReplaceFile(int16_t volume, const char* folder, const char* name, const void* bytes, int32_t count) {
+    if (!name || count < 0 || (count > 0 && !bytes)) return errc::badParams;
+    char temp[FIO_PathSize];
+    if (std::strlen(name) + 5 > sizeof temp) return errc::badParams;
+    std::strcpy(temp, name);
+    std::strcat(temp, ".new");
+    FIO_Delete(volume, folder, temp);
+    FileRec* f = nullptr;
+    if (Err e = FIO_Open(&f, volume, folder, temp, FIO_ModeWrite)) return e;
+    Err e = 0;
+    if (count > 0 && FIO_Write(f, bytes, count) != count) e = fioerr::shortWrite;
+    if (e == 0) e = FIO_Flush(f);
+    FIO_Close(&f);
+    if (e == 0) e = FIO_Rename(volume, folder, temp, name);
+    if (e != 0) FIO_Delete(volume, folder, temp);
+    return e;
+}

@@ -26,12 +26,9 @@ bool ReadWhole(const char* name, std::vector<uint8_t>* out) {
     return true;
 }
 
+// A failed save keeps the previous cache whole.
 void WriteWhole(const char* name, const std::vector<uint8_t>& bytes) {
-    FIO_Delete(0, "!", name);
-    FileRec* f = nullptr;
-    if (FIO_Open(&f, 0, "!", name, FIO_ModeWrite) != 0) return;
-    FIO_Write(f, bytes.data(), int32_t(bytes.size()));
-    FIO_Close(&f);
+    FIO_ReplaceFile(0, "!", name, bytes.data(), int32_t(bytes.size()));
 }
 
 }  // namespace

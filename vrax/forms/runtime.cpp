@@ -94,13 +94,11 @@ void SaveWindowPrefs(FormRunGlobals* g) {
     if (!HOST_DisplayGetSize(&w, &h)) return;
     char name[40];
     WindowPrefsName(name);
-    FIO_Delete(0, "!", name);
-    FileRec* f = nullptr;
-    if (FIO_Open(&f, 0, "!", name, FIO_ModeWrite) != 0 || !f) return;
-    char buf[80];
-    FIO_Printf(f, buf, int16_t(sizeof buf), "%hd %hd %hd %hd ", int16_t(g->windowPos.x), int16_t(g->windowPos.y),
+    char text[80];
+    STR_Printf(text, int16_t(sizeof text - 1), "%hd %hd %hd %hd ", int16_t(g->windowPos.x), int16_t(g->windowPos.y),
                int16_t(w), int16_t(h));
-    FIO_Close(&f);
+    // A failed save keeps the previous position file whole.
+    FIO_ReplaceFile(0, "!", name, text, int32_t(std::strlen(text)));
 }
 
 }  // namespace

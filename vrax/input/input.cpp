@@ -201,14 +201,8 @@ Err INP_SetKeyMap(const char* text) {
     if (!text) return errc::badParams;
     char name[40];
     KeyMapFileName(name);
-    FIO_Delete(0, "!", name);
-    FileRec* f = nullptr;
-    Err e = FIO_Open(&f, 0, "!", name, FIO_ModeWrite);
-    if (e == 0 && f) {
-        int32_t n = int32_t(std::strlen(text)) + 1;
-        if (FIO_Write(f, text, n) != n) e = fioerr::shortWrite;
-        FIO_Close(&f);
-    }
+    // A failed save keeps the previous key map file whole.
+    Err e = FIO_ReplaceFile(0, "!", name, text, int32_t(std::strlen(text)) + 1);
     g->keyMap = text;
     g->hasMap = true;
     return e;
