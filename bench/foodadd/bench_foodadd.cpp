@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_folder.h"
 #include "app/core/globals.h"
 #include "app/core/start.h"
 #include "app/logs/foodadd.h"
@@ -243,22 +244,10 @@ bool Run() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string folder;
-    bool temporary = argc < 2;
-    if (temporary) {
-        char tmpl[] = "/tmp/brisquel_bench_XXXXXX";
-        if (!mkdtemp(tmpl)) return 1;
-        folder = tmpl;
-    } else {
-        folder = argv[1];
-    }
-    HOST_SetUserFolders(folder.c_str(), folder.c_str());
+    BenchFolder folder(argc, argv);
+    if (!folder) return 1;
     if (AppStart() != 0) return 1;
     bool ok = Run();
     AppStop();
-    if (temporary) {
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
-    }
     return ok ? 0 : 1;
 }

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/bench_folder.h"
 #include "app/core/globals.h"
 #include "app/logs/foodlog.h"
 #include "app/records/dbfile.h"
@@ -105,17 +106,8 @@ int OpenDay(uint32_t day) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string folder;
-    bool own = argc < 2;
-    if (own) {
-        char tmpl[] = "/tmp/bench_foodlog_XXXXXX";
-        if (!mkdtemp(tmpl)) return Fail("mkdtemp");
-        folder = tmpl;
-    } else {
-        folder = argv[1];
-    }
-    std::filesystem::create_directories(folder + "/Brisquel");
-    HOST_SetUserFolders(folder.c_str(), folder.c_str());
+    BenchFolder folder(argc, argv);
+    if (!folder) return 1;
     if (MEM_Start() != 0 || FIO_Start() != 0) return 1;
     AppGlobalsInit(TIM_Now(), 800);
     const uint32_t firstDay = TIM_DateToSeconds(1, 1, 2017, 0, 0, 0);
@@ -135,9 +127,5 @@ int main(int argc, char** argv) {
     }
     FIO_Stop();
     MEM_Stop();
-    if (own) {
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
-    }
     return failed;
 }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_folder.h"
 #include "app/core/globals.h"
 #include "app/interchange/export.h"
 #include "app/interchange/import.h"
@@ -258,24 +259,11 @@ bool Run(const std::string& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string folder;
-    bool temporary = argc < 2;
-    if (temporary) {
-        char tmpl[] = "/tmp/brisquel_bench_XXXXXX";
-        if (!mkdtemp(tmpl)) return 1;
-        folder = tmpl;
-    } else {
-        folder = argv[1];
-    }
-    std::filesystem::create_directories(folder + "/Brisquel");
-    HOST_SetUserFolders(folder.c_str(), folder.c_str());
+    BenchFolder folder(argc, argv);
+    if (!folder) return 1;
     if (MEM_Start() != 0 || FIO_Start() != 0) return 1;
-    bool ok = Run(folder);
+    bool ok = Run(folder.path());
     FIO_Stop();
     MEM_Stop();
-    if (temporary) {
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
-    }
     return ok ? 0 : 1;
 }

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/bench_folder.h"
 #include "vrax/files/fileio.h"
 #include "vrax/pdb/pdb.h"
 #include "vrax/support/memory.h"
@@ -144,24 +145,12 @@ bool Run() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string folder;
-    bool temporary = argc < 2;
-    if (temporary) {
-        char tmpl[] = "/tmp/brisquel_bench_XXXXXX";
-        if (!mkdtemp(tmpl)) return 1;
-        folder = tmpl;
-    } else {
-        folder = argv[1];
-    }
-    HOST_SetUserFolders(folder.c_str(), folder.c_str());
+    BenchFolder folder(argc, argv);
+    if (!folder) return 1;
     if (MEM_Start() != 0 || FIO_Start() != 0) return 1;
     bool addsOnly = argc > 2 && std::strcmp(argv[2], "adds") == 0;
     bool ok = (addsOnly || Run()) && RunAdds();
     FIO_Stop();
     MEM_Stop();
-    if (temporary) {
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
-    }
     return ok ? 0 : 1;
 }

@@ -27,17 +27,6 @@ Bytes FoodRec(const char* id, const char* name) {
     return b;
 }
 
-Bytes ActiRec(const char* id, const char* name) {
-    ActiItem it{};
-    it.id = Code(id);
-    it.calories = DietDecimal(3);
-    it.mask = 3;
-    std::snprintf(it.name, sizeof it.name, "%s", name);
-    Bytes b(kActiItemSize, 0);
-    ActiItemPack(it, b.data(), b.size());
-    return b;
-}
-
 class ItemDeleteTest : public DietDbTest {
 protected:
     void AddFoodEntry(uint32_t day, const char* id) {

@@ -25,17 +25,6 @@ Bytes FoodRec(const char* id, const char* name, uint16_t category = 0x554E) {
     return b;
 }
 
-Bytes ActiRec(const char* id, const char* name) {
-    ActiItem it{};
-    it.id = Code(id);
-    it.calories = DietDecimal(3);
-    it.mask = 3;
-    std::snprintf(it.name, sizeof it.name, "%s", name);
-    Bytes b(kActiItemSize, 0);
-    ActiItemPack(it, b.data(), b.size());
-    return b;
-}
-
 // A record whose first four bytes are the key.
 Bytes KeyRec(uint32_t key, size_t size = kFoodEntrySize) {
     Bytes b(size, 0);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -15,6 +16,8 @@
 #include "app/records/codec.h"
 #include "app/records/dbfile.h"
 #include "app/records/dbset.h"
+#include "app/records/decimal_use.h"
+#include "app/records/items.h"
 #include "vrax/files/fileio.h"
 #include "vrax/support/memory.h"
 #include "vrax/support/modules.h"
@@ -23,6 +26,18 @@ using Bytes = std::vector<uint8_t>;
 
 // An id code from its four characters.
 inline Tag Code(const char* s) { return MakeTag(s[0], s[1], s[2], s[3]); }
+
+// The record of an activity (3 kcal per lb-hr, time and calories) as stored.
+inline Bytes ActiRec(const char* id, const char* name) {
+    ActiItem it{};
+    it.id = Code(id);
+    it.calories = DietDecimal(3);
+    it.mask = 3;
+    std::snprintf(it.name, sizeof it.name, "%s", name);
+    Bytes b(kActiItemSize, 0);
+    ActiItemPack(it, b.data(), b.size());
+    return b;
+}
 
 class DietDbTest : public ::testing::Test {
 protected:
