@@ -360,7 +360,7 @@ bool SaveGoals(Form* f, bool ask) {
         char shown[16];
         STR_CopyN(shown, text, int16_t(sizeof shown));
         const StrArg args[] = {kGoalFields[i].caption, shown};
-        FoodLogAlert(TAG("fNum"), args);
+        GUI_AlertArgsV(TAG("fNum"), args);
         CTL_SetFocus(f, 0, kGoalFields[i].tag);
         CTL_SetFocus(f, 1, kGoalFields[i].tag);
         return false;
@@ -373,19 +373,6 @@ bool SaveGoals(Form* f, bool ask) {
 }  // namespace
 
 bool FoodLogSaveGoals(Form* f) { return SaveGoals(f, true); }
-
-int32_t FoodLogAlert(Tag alert, std::span<const StrArg> args) {
-    Form* f = nullptr;
-    if (GUI_DialogLoad(&f, alert, TAG("ALRT")) != 0 || !f) return -1;
-    GUI_AlertFormatMessages(f, args);
-    // Fitted again for the names filled in, which may need more lines.
-    GUI_FormFit(f);
-    if (f->cancelButton != FORM_None) f->outsideEvent = f->cancelButton;
-    if (f->defaultButton != FORM_None) f->focus = f->defaultButton;
-    uint32_t result = GUI_DialogRun(f, nullptr, 0, -1, 1);
-    GUI_FormClose(&f);
-    return result < 256 ? int32_t(result) - 1 : int32_t(result);
-}
 
 void FoodLogAdd(Form* f, FoodLogState* st, int16_t meal) {
     FoodAddOpen(meal);

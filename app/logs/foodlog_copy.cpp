@@ -200,7 +200,7 @@ void FoodRemoveSelected() {
     std::string name = FoodName(e.foodId);
     if (name.empty()) name = "ERROR";
     const StrArg args[] = {name.c_str(), g.mealNames[DietFixMeal(e.meal)]};
-    if (FoodLogAlert(TAG("fDel"), args) != 0) return;
+    if (GUI_AlertArgsV(TAG("fDel"), args) != 0) return;
     DietDb log(kFoodHistoryDbName, kDietModeReadWrite);
     FoodEntry again{};
     // Removed only while the record is still the entry the user confirmed.

@@ -72,9 +72,5 @@ void FoodLogDeleteDays(int32_t choice);
 // The quick list button: shows the rows and acts on the chosen one.
 void FoodLogQuickList(Form* form, FoodLogState* state);
 
-// An alert whose message is formatted with the arguments and laid out for
-// the text it then holds; the button position, or -1.
-int32_t FoodLogAlert(Tag alert, std::span<const StrArg> args);
-
 // The first entry of the day in the food log, or -999.
 int16_t FoodLogFirstEntry(FileRec* foodLog, uint32_t date);
