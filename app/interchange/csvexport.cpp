@@ -1,5 +1,6 @@
 #include "app/interchange/csvexport.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <unordered_map>
@@ -170,17 +171,29 @@ bool FoodRows(std::string* out, int32_t* rows, const Progress& progress) {
                                                Bounded(g.nutrients[s].unit, sizeof g.nutrients[s].unit)));
     }
     const bool mcg = g.prefs.vitaminAUnit == 1;
-    const int32_t count = int32_t(log.size());
-    for (int32_t i = 0; i < count; ++i) {
-        if (progress && progress(i, count)) return true;
+    // A day's entries by meal: the log keeps an entry where it was added
+    // even when its meal is changed later.
+    std::vector<FoodEntry> entries;
+    entries.reserve(log.size());
+    for (const std::vector<uint8_t>& rec : log) {
         FoodEntry e{};
-        if (FoodEntryUnpack(log[size_t(i)].data(), log[size_t(i)].size(), &e) != 0) continue;
+        if (FoodEntryUnpack(rec.data(), rec.size(), &e) != 0) continue;
+        e.date = DietMidnight(e.date);
         e.unit = DietFixUnit(e.unit);
         e.meal = DietFixMeal(e.meal);
+        entries.push_back(e);
+    }
+    std::stable_sort(entries.begin(), entries.end(), [](const FoodEntry& a, const FoodEntry& b) {
+        return a.date != b.date ? a.date < b.date : a.meal < b.meal;
+    });
+    const int32_t count = int32_t(entries.size());
+    for (int32_t i = 0; i < count; ++i) {
+        if (progress && progress(i, count)) return true;
+        FoodEntry& e = entries[size_t(i)];
         auto it = items.find(e.foodId);
         const FoodItem* item = it == items.end() ? nullptr : &it->second;
         Row row(out);
-        row.plain(IsoDate(DietMidnight(e.date)))
+        row.plain(IsoDate(e.date))
             .text(Bounded(g.mealNames[e.meal], sizeof g.mealNames[e.meal]))
             .text(item ? Bounded(item->name, sizeof item->name) : std::string_view())
             .text(CodeText(e.foodId))

@@ -120,9 +120,11 @@ TEST_F(CsvTest, FoodRowsAreTheEntriesAmounts) {
     App().prefs.vitaminAUnit = 1;
     AppSetElementRows(false);
     // 1 g of a 3 g serving: a third of every amount, rounded to three decimals.
+    // The second day's snack lies before its dinner in the log (as after a
+    // meal was changed): the rows go by date and meal.
     AddFoodEntry(0, kDay, "FR00", "1", kUnitGram, kMealBreakfast);
-    AddFoodEntry(1, kDay + kSecondsPerDay, "FR00", "2", kUnitServing, kMealDinner);
-    AddFoodEntry(2, kDay + kSecondsPerDay, "GONE", "1", kUnitServing, kMealSnack);
+    AddFoodEntry(1, kDay + kSecondsPerDay, "GONE", "1", kUnitServing, kMealSnack);
+    AddFoodEntry(2, kDay + kSecondsPerDay, "FR00", "2", kUnitServing, kMealDinner);
     int32_t rows = 0;
     std::vector<std::string> lines = Text(kCsvFoodLog, &rows);
     EXPECT_EQ(rows, 3);
