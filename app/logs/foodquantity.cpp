@@ -22,6 +22,10 @@ struct QuantityRun {
     int16_t entryCount;
     FoodItem item;     // the food shown by the panel
     bool stored;       // the rewrite reached the log
+    // The log record to rewrite, taken when the form opens: the food log's
+    // list below may redraw meanwhile (a closing pop-up list uncovers it)
+    // and give up its selection.
+    int16_t index;
 };
 
 void SetText(Form* f, Tag tag, const char* text) {
@@ -121,7 +125,7 @@ bool Accept(Form* f, QuantityRun* run) {
     if (unit >= 0) e.unit = unit;
     if (run->rewriteSelected) {
         DietDb log(kFoodHistoryDbName, kDietModeReadWrite);
-        run->stored = log && FoodEntryWrite(log.get(), g.logSelected, &e) == 0;
+        run->stored = log && FoodEntryWrite(log.get(), run->index, &e) == 0;
         if (!run->stored) GUI_Alert(TAG("fNSv"));
     }
     return true;
@@ -148,7 +152,7 @@ int16_t FoodQuantityHandler(Tag, Form* f, intptr_t userData, uint32_t*, int16_t 
 int16_t FoodQuantityOpen(bool rewriteSelected, int16_t entryNumber, int16_t entryCount) {
     Form* form = nullptr;
     if (GUI_DialogLoad(&form, TAG("fQua"), TAG("FORM")) != 0 || !form) return -1;
-    QuantityRun run{rewriteSelected, entryNumber, entryCount, FoodItem{}, false};
+    QuantityRun run{rewriteSelected, entryNumber, entryCount, FoodItem{}, false, App().logSelected};
     uint32_t result = GUI_DialogRun(form, FoodQuantityHandler, reinterpret_cast<intptr_t>(&run), -1, 0);
     GUI_FormClose(&form);
     if (result != TAG("OKAY")) return -1;

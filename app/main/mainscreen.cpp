@@ -10,6 +10,7 @@
 #include "app/core/globals.h"
 #include "app/core/start.h"
 #include "app/interchange/commands.h"
+#include "app/interchange/csvexport.h"
 #include "app/interchange/report.h"
 #include "app/items/actidb.h"
 #include "app/items/fooddb.h"
@@ -476,6 +477,9 @@ int16_t Menu(Form* f, Tag item) {
     case TAG("aImp"): XchImportActivitiesCommand(); return 1;
     case TAG("fExp"): XchExportFoodsCommand(); return 1;
     case TAG("aExp"): XchExportActivitiesCommand(); return 1;
+    case TAG("fCsv"): XchExportLogCsvCommand(kCsvFoodLog); return 1;
+    case TAG("aCsv"): XchExportLogCsvCommand(kCsvExerciseLog); return 1;
+    case TAG("mCsv"): XchExportLogCsvCommand(kCsvMeasurementLog); return 1;
     case TAG("Repo"): ReportCommand(); return 1;
     case TAG("Help"): GUI_ShowText(TAG("Help"), nullptr); return 0;
     case TAG("Abou"): GUI_ShowText(TAG("Abou"), nullptr); return 0;

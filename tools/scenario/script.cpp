@@ -40,7 +40,14 @@ bool ScriptRead(const std::string& path, std::vector<ScriptLine>* out, std::stri
                     }
                     if (c == '\\' && i < text.size()) {
                         char e = text[i++];
-                        word += e == 'n' ? '\n' : e == 't' ? '\t' : e;
+                        if (e == 'x' && i + 2 <= text.size() && std::isxdigit(uint8_t(text[i])) &&
+                            std::isxdigit(uint8_t(text[i + 1]))) {
+                            // \xNN: one byte of the program's code page (Windows-1252)
+                            word += char(std::stoi(text.substr(i, 2), nullptr, 16));
+                            i += 2;
+                        } else {
+                            word += e == 'n' ? '\n' : e == 't' ? '\t' : e;
+                        }
                     } else {
                         word += c;
                     }

@@ -48,8 +48,8 @@ std::string FileItem(const std::string& dbName, int16_t kind, Tag id, const void
     return r == 0 ? "" : "cannot insert into " + dbName;
 }
 
-// itemfood <database|user> <id> "name" <category> <serving size> <unit 0-4> [<stat>=<value|-999> ...]
-// Statistics not given are 0.
+// itemfood <database|user> <id> "name" <category> <serving size> <unit 0-4> [*=-999] [<stat>=<value|-999> ...]
+// Statistics not given are 0, or "no value" after "*=-999".
 std::string ItemFood(const ScriptLine& l, bool*) {
     const auto& a = l.args;
     if (a.size() < 6 || a[3].size() != 2) return "itemfood <database> <id> <name> <category> <size> <unit> [stat=value ...]";
@@ -63,6 +63,10 @@ std::string ItemFood(const ScriptLine& l, bool*) {
     item.servingUnit = int16_t(unit);
     for (Decimal& s : item.stats) s = DietDecimal(0);
     for (size_t i = 6; i < a.size(); ++i) {
+        if (a[i] == "*=-999") {   // every statistic not given later is "no value"
+            for (Decimal& s : item.stats) s = DietNoValue();
+            continue;
+        }
         size_t eq = a[i].find('=');
         int stat = eq == std::string::npos ? -1 : std::atoi(a[i].substr(0, eq).c_str());
         if (stat < 0 || stat >= kFoodStats || !ScenarioNumber(a[i].substr(eq + 1), &item.stats[stat]))
