@@ -107,14 +107,17 @@ std::vector<uint8_t> ReadStarter(const std::string& folder, const StarterKind& k
 }
 
 // Copies the starter into the program folder; true when the copy opens as a
-// database of the kind with records.
+// database of the kind whose records can all be read.
 bool InstallStarter(const std::vector<uint8_t>& bytes, const StarterKind& k) {
     if (FIO_ReplaceFile(kDietVolume, kDietFolder, k.fileName, bytes.data(), int32_t(bytes.size())) != 0)
         return false;
     bool sound = false;
     {
         DietDb db(k.fileName, kDietModeRead);
-        sound = db && HasPrefix(DietDbType(db.get()), k.prefix) && DietDbCount(db.get()) > 0;
+        int16_t n = DietDbCount(db.get());
+        sound = db && HasPrefix(DietDbType(db.get()), k.prefix) && n > 0;
+        std::vector<uint8_t> record;
+        for (int16_t i = 0; sound && i < n; ++i) sound = DietDbFetch(db.get(), i, &record);
     }
     if (!sound) FIO_Delete(kDietVolume, kDietFolder, k.fileName);
     return sound;
