@@ -109,9 +109,9 @@ GROUPS = {
 # Numbers outside the groups above, and dishes of a style, by words of the name.
 NAME_RULES = [
     (r'^(Babyfood|Infant formula|Child formula)', 'OT'),
-    (r'\b(Chinese|Japanese|Thai|Korean|Vietnamese|sushi|chow mein|egg rolls?)\b', 'AS'),
-    (r'\b(Italian|lasagna|spaghetti|ravioli|pizza|PIZZA|lasagne)\b', 'IT'),
-    (r'\b(Mexican|burritos?|tacos?|enchiladas?|nachos|tostadas?|quesadillas?|chimichangas?|tamales?)\b', 'MX'),
+    (r'(?i)\b(Chinese|Japanese|Thai|Korean|Vietnamese|sushi|chow mein|egg rolls?)\b', 'AS'),
+    (r'(?i)\b(Italian|lasagna|lasagne|spaghetti|ravioli|pizza)\b', 'IT'),
+    (r'(?i)\b(Mexican|burritos?|tacos?|enchiladas?|nachos|tostadas?|quesadillas?|chimichangas?|tamales?)\b', 'MX'),
     (r'^(Beef|Pork|Lamb|Veal|Chicken|Turkey|Duck|Goose|Game|Frog|Turtle|Bison|Meatballs)', 'ME'),
     (r'^(Fish|Mollusks|Crustaceans)', 'SF'),
     (r'^(Cheese|Milk|Yogurt|Egg|Cream|Frozen yogurts|Ice creams)', 'DA'),
