@@ -184,18 +184,32 @@ def top_level_parts(name):
     return parts
 
 
+# Parts of a name that say least about the food.
+MINOR_PARTS = {'bnls', 'bone-in', 'lip-on', 'imported', 'fresh', 'all gr.',
+               'composite of trimmed retail cuts', 'broilers or fryers'}
+
+
+def droppable_part(parts):
+    """The index of the part to drop next from a name of more than three parts."""
+    for i in range(1, len(parts) - 1):
+        if parts[i] in MINOR_PARTS:
+            return i
+    # Keep the first three parts (food and cut) and the last two (preparation).
+    inner = range(3, len(parts) - 2) or range(1, len(parts) - 1)
+    return max(inner, key=lambda i: len(parts[i]))
+
+
 def short_name(name, limit=NAME_LIMIT):
     name = ' '.join(name.split())
     for pattern, replacement in SHORTER:
         if len(name) <= limit:
             break
         name = re.sub(pattern, replacement, name)
-    # Then the middle parts go: the first names the food, the last ones say
+    # Then middle parts go: the first ones name the food, the last ones say
     # how it was prepared.
     parts = top_level_parts(name)
     while len(', '.join(parts)) > limit and len(parts) > 3:
-        middle = range(1, len(parts) - 2)
-        del parts[max(middle, key=lambda i: len(parts[i]))]
+        parts.pop(droppable_part(parts))
     name = ', '.join(parts)
     if len(name) > limit:
         cut = name[:limit + 1]
