@@ -9,6 +9,7 @@
 #include "app/records/dbfile.h"
 #include "app/records/items.h"
 #include "app/records/logs.h"
+#include "app/records/starters.h"
 #include "vrax/files/fileio.h"
 #include "vrax/support/strings.h"
 
@@ -257,6 +258,7 @@ int16_t FoodCatsSaveName(uint16_t code, const char* name) {
 
 bool DietOpenDatabaseSet() {
     AppGlobals& g = App();
+    DietInstallStarters();
     g.foodDbs.count = DietListItemDatabases(kKindFood, g.foodDbs.names, g.foodDbs.userName, kFoodUserDbName);
     g.actiDbs.count = DietListItemDatabases(kKindActi, g.actiDbs.names, g.actiDbs.userName, kActiUserDbName);
     DietCreateMissingDatabases();

@@ -37,7 +37,8 @@ void FoodCatsCreateDefault();
 // number listed.
 int16_t DietListItemDatabases(int16_t kind, char names[][kItemDbNameSize], char* userName,
                               const char* defaultUserName);
-// Lists both kinds into the application's lists, creates the missing
+// Installs the starter item databases that are due (starters.h), lists both
+// kinds into the application's lists, creates the missing
 // databases and categories and loads the categories: what the main screen
 // does when it opens. Returns true when at least one food item is filed in a
 // category.

@@ -1,0 +1,234 @@
+#!/usr/bin/env python3
+"""The starter converter: hand-written foods and activities and the exact
+import lines they give."""
+import io
+import os
+import tempfile
+import unittest
+import zipfile
+
+import starters
+
+BUTTER = ('<food uid="01001" name="Butter, salted">'
+          '<measure amount="1.0" name="tbsp" grams="14.2"/>'
+          '<measure amount="1.0" name="cup" grams="227.0"/>'
+          '<nutrient amount="717.0" name="Energy"/><nutrient amount="0.85" name="Protein"/>'
+          '<nutrient amount="0.06" name="Carbs"/><nutrient amount="81.11" name="Fat"/>'
+          '<nutrient amount="215.0" name="Cholesterol"/><nutrient amount="0.0" name="Fiber"/>'
+          '<nutrient amount="15.87" name="Water"/><nutrient amount="24.0" name="Calcium"/>'
+          '<nutrient amount="0.02" name="Iron"/><nutrient amount="2.0" name="Magnesium"/>'
+          '<nutrient amount="24.0" name="Phosphorus"/><nutrient amount="24.0" name="Potassium"/>'
+          '<nutrient amount="714.0" name="Sodium"/><nutrient amount="0.09" name="Zinc"/>'
+          '<nutrient amount="0.0" name="Copper"/><nutrient amount="0.0" name="Manganese"/>'
+          '<nutrient amount="1.0" name="Selenium"/><nutrient amount="0.0" name="Vitamin C"/>'
+          '<nutrient amount="0.0050" name="B1 (Thiamine)"/><nutrient amount="0.034" name="B2 (Riboflavin)"/>'
+          '<nutrient amount="0.042" name="B3 (Niacin)"/><nutrient amount="0.11" name="B5 (Pantothenic Acid)"/>'
+          '<nutrient amount="0.0030" name="B6 (Pyridoxine)"/><nutrient amount="3.0" name="Folate"/>'
+          '<nutrient amount="0.17" name="B12 (Cyanocobalamin)"/><nutrient amount="2499.0" name="Vitamin A"/>'
+          '<nutrient amount="2.32" name="Vitamin E"/><nutrient amount="51.368" name="Saturated"/>'
+          '<nutrient amount="21.021" name="Monounsaturated"/><nutrient amount="3.043" name="Polyunsaturated"/>'
+          '<nutrient amount="671.0" name="Retinol"/><nutrient amount="0.31" name="Omega-3"/>'
+          '</food>')
+
+BUTTER_LINES = """FOODNAME:\tButter, salted
+FOODCODE:\tU0G9
+CATEGORY:\tDairy and Eggs
+\tServing Size\t14.2 g
+STATISTICS (per 100 g):
+\tCalories\t717 kcal
+\tProtein\t0.85 g
+\tCarbs\t0.06 g
+\tFat\t81.11 g
+\tCholesterol\t215 mg
+\tFiber\t0 g
+\tWater\t15.87 g
+\tCalcium\t24 mg
+\tIron\t0.02 mg
+\tMagnesium\t2 mg
+\tPhosphorus\t24 mg
+\tPotassium\t24 mg
+\tSodium\t714 mg
+\tZinc\t0.09 mg
+\tCopper\t0 mg
+\tManganese\t0 mg
+\tSelenium\t1 mcg
+\tVitamin C\t0 mg
+\tThiamin\t0.005 mg
+\tRiboflavin\t0.034 mg
+\tNiacin\t0.042 mg
+\tPantothenic acid\t0.11 mg
+\tVitamin B-6\t0.003 mg
+\tFolate, total\t3 mcg
+\tVitamin B-12\t0.17 mcg
+\tVitamin A\t2499 IU
+\tVitamin E\t2.32 mg_ATE
+\tSaturated Fat\t51.368 g
+\tMonounsaturated Fat\t21.021 g
+\tPolyunsaturated Fat\t3.043 g
+
+"""
+
+
+def stat_lines(block):
+    return {line.split('\t')[1]: line.split('\t')[2]
+            for line in block.splitlines() if line.startswith('\t') and 'Serving' not in line}
+
+
+class FoodTest(unittest.TestCase):
+    def test_whole_block(self):
+        self.assertEqual(starters.food_block(BUTTER), BUTTER_LINES)
+
+    def test_foods(self):
+        # (xml, expected lines that must appear, expected statistic values)
+        cases = [
+            ('no measure: one serving is 100 g; missing statistics are unknown',
+             '<food uid="09003" name="Apples, raw, with skin"><nutrient amount="52.0" name="Energy"/></food>',
+             ['FOODCODE:\tU2LD', 'CATEGORY:\tFruits and Vegetables', '\tServing Size\t100 g'],
+             {'Calories': '52 kcal', 'Protein': '-999 g', 'Vitamin A': '-999 IU'}),
+            ('first measure only; entities decoded; bad amounts are unknown',
+             '<food uid="11282" name="Onions, 1&quot; pieces">'
+             '<measure amount="0.5" name="cup" grams="80.0"/><measure amount="1.0" name="slice" grams="14"/>'
+             '<nutrient amount="-3" name="Energy"/><nutrient amount="n/a" name="Protein"/>'
+             '<nutrient amount="1e2" name="Carbs"/></food>',
+             ['FOODNAME:\tOnions, 1" pieces', '\tServing Size\t80 g'],
+             {'Calories': '-999 kcal', 'Protein': '-999 g', 'Carbs': '100 g'}),
+            ('a measure without weight falls back to 100 g',
+             '<food uid="14003" name="Beer, regular"><measure amount="1" name="can" grams="0"/></food>',
+             ['CATEGORY:\tType: Beverages', '\tServing Size\t100 g'], {}),
+        ]
+        for what, xml, lines, stats in cases:
+            with self.subTest(what):
+                block = starters.food_block(xml)
+                for line in lines:
+                    self.assertIn(line + '\n', block)
+                got = stat_lines(block)
+                self.assertEqual(len(got), 30)
+                for name, value in stats.items():
+                    self.assertEqual(got[name], value)
+
+    def test_categories(self):
+        cases = [
+            ('01001', 'Butter, salted', 'DA'), ('02003', 'Spices, basil, dried', 'OI'),
+            ('03000', 'Babyfood, apples', 'OT'), ('05006', 'Chicken, broilers', 'ME'),
+            ('08001', 'Cereals ready-to-eat, bran', 'BK'), ('11090', 'Broccoli, raw', 'FR'),
+            ('12061', 'Nuts, almonds', 'NU'), ('15001', 'Fish, anchovy', 'SF'),
+            ('16001', 'Beans, adzuki', 'BE'), ('19001', 'Candies, fudge', 'DS'),
+            ('23001', 'Beef, loin, raw', 'ME'), ('25000', 'Snacks, popcorn', 'SN'),
+            ('27000', 'Soup, clam chowder', 'SO'),
+            # mixed dishes by their style, else American
+            ('36001', 'Restaurant, Chinese, lemon chicken', 'AS'),
+            ('21010', 'Fast foods, burrito, with beans', 'MX'),
+            ('22900', 'Lasagna, cheese, frozen', 'IT'),
+            ('21001', 'Fast foods, hamburger, single', 'AM'),
+            # numbers outside the food groups by their name
+            ('43001', 'Turkey, drumstick, smoked', 'ME'), ('44001', 'Puddings, chocolate, dry mix', 'DS'),
+            ('42001', 'Cheese product, cheddar', 'DA'), ('80200', 'Frog legs, raw', 'ME'),
+            ('90240', 'Mollusks, snail, raw', 'SF'), ('48052', 'Vital wheat gluten', 'GR'),
+            ('46001', 'Something unheard of', 'OT'),
+        ]
+        for uid, name, code in cases:
+            with self.subTest(name):
+                self.assertEqual(starters.food_category(uid, name), code)
+                self.assertIn(code, starters.CATEGORY_NAMES)
+
+    def test_codes_are_unique_and_never_plain_digits(self):
+        self.assertEqual(starters.food_code('01001'), 'U0G9')
+        self.assertEqual(starters.food_code('93600'), 'UOLg')
+        codes = {starters.food_code(f'{n:05d}') for n in range(100000)}
+        self.assertEqual(len(codes), 100000)
+        self.assertTrue(all(len(c) == 4 and c[0] == 'U' for c in codes))
+
+    def test_short_names(self):
+        cases = [
+            ('Butter, salted', 'Butter, salted'),
+            ('Beef, loin, top sirloin petite roast, boneless, separable lean only, trimmed to 0" fat, '
+             'choice, cooked, roasted', None),
+            ('Bagels, plain, enriched, with calcium propionate (includes onion, poppy, sesame), toasted, '
+             'and a very long tail of words', None),
+        ]
+        for long_name, expected in cases:
+            with self.subTest(long_name):
+                short = starters.short_name(long_name)
+                self.assertLessEqual(len(short), starters.NAME_LIMIT)
+                if expected:
+                    self.assertEqual(short, expected)
+                first = long_name.split(',')[0]
+                self.assertTrue(short.startswith(first))
+                self.assertEqual(short.count('('), short.count(')'))
+        beef = starters.short_name('Beef, loin, top sirloin petite roast, boneless, separable lean only, '
+                                   'trimmed to 0" fat, choice, cooked, roasted')
+        self.assertTrue(beef.endswith('roasted'), beef)
+        self.assertIn('lean only', beef)
+
+    def test_foods_text_reads_a_jar_and_writes_windows_1252(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            jar = os.path.join(tmp, 'sr.jar')
+            with zipfile.ZipFile(jar, 'w') as z:
+                z.writestr('META-INF/MANIFEST.MF', 'Manifest-Version: 1.0\n')
+                z.writestr('usda_sr24/09003.xml', '<food uid="09003" name="Apples, raw"/>')
+                z.writestr('usda_sr24/01001.xml', BUTTER)
+                z.writestr('usda_sr24/19904.xml', '<food uid="19904" name="Cr\u00e8me br\u00fbl\u00e9e"/>')
+            text = starters.foods_text(jar)
+            self.assertTrue(text.startswith(BUTTER_LINES))   # in number order
+            self.assertEqual(text.count('FOODNAME:'), 3)
+            out = os.path.join(tmp, 'foods.txt')
+            starters.write_text(out, text)
+            with open(out, 'rb') as f:
+                self.assertIn(b'FOODNAME:\tCr\xe8me br\xfbl\xe9e\n', f.read())
+
+
+ACTIVITY_LINES = """ACTINAME:\tRunning, 6 mph (10 min/mile)
+ACTICODE:\tA205
+CALORIES (per hr-lb):\t4.4453
+STATISTICS
+   + Time (min)
+   + Calories
+   + Distance
+   - Level
+   - Reps
+   - Sets
+   - Weight
+   - RPE (1-10)
+   + HR (avg)
+   - BP
+
+"""
+
+
+class ActivityTest(unittest.TestCase):
+    def test_block(self):
+        text = starters.activities_text(['# comment', '', 'A205  9.8  tcdh  Running, 6 mph (10 min/mile)'])
+        self.assertEqual(text, ACTIVITY_LINES)
+
+    def test_calories_per_pound_hour(self):
+        cases = [('8.0', '3.6288'), ('0.95', '0.4309'), ('2.2046', '1.0000'), ('23', '10.4327')]
+        for met, per_lb in cases:
+            with self.subTest(met):
+                text = starters.activities_text([f'X001 {met} tc Anything'])
+                self.assertIn(f'CALORIES (per hr-lb):\t{per_lb}\n', text)
+
+    def test_bad_lines(self):
+        cases = [
+            ('X001 3.0 tc', 'expected'),
+            ('X001 3.0 tc One\nX001 4.0 tc Two', 'used twice'),
+            ('X1 3.0 tc Short code', 'four letters'),
+            ('X001 0 tc Resting', 'positive'),
+            ('X001 abc tc Nothing', 'line 1'),
+            ('X001 3.0 tq Unknown letter', 'unknown statistics'),
+            ('X001 3.0 tc ' + 'n' * 61, '60 characters'),
+        ]
+        for text, message in cases:
+            with self.subTest(text):
+                with self.assertRaisesRegex(ValueError, message):
+                    starters.activities_text(text.split('\n'))
+
+    def test_shipped_list(self):
+        path = os.path.join(os.path.dirname(__file__), '..', '..', 'resources', 'starters', 'activities.txt')
+        with open(path, encoding='utf-8') as f:
+            text = starters.activities_text(f.readlines())
+        self.assertGreaterEqual(text.count('ACTINAME:'), 80)
+        self.assertIn('ACTINAME:\tWalking, 3.0 mph, moderate\nACTICODE:\tA104\nCALORIES (per hr-lb):\t1.5876\n', text)
+
+
+if __name__ == '__main__':
+    unittest.main()

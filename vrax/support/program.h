@@ -1,0 +1,10 @@
+// Where the running program is.
+#pragma once
+#include <cstdint>
+
+#include "vrax/support/types.h"
+
+// The full path of the running program (at most size - 1 characters and a
+// NUL). 0, or errc::badParams when the buffer is missing or the path is
+// unknown or does not fit (the buffer then holds an empty text).
+Err APP_GetModulePath(char* buffer, int16_t size);
