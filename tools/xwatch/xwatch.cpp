@@ -1,6 +1,6 @@
 // Watches the top-level windows of an X display while a program starts:
 //
-//   brisquel_xwatch [--rss MS] [--settle MS] [--close] [--timeout MS] -- program [args...]
+//   brisquel_xwatch [--rss MS] [--settle MS] [--hold MS] [--resize WxH] [--close] [--timeout MS] -- program [args...]
 //
 // The program is started after the watch is set up, so no window is missed.
 // Printed, one per line, with milliseconds since the program was started:
@@ -18,6 +18,10 @@
 //                            the settle time has passed, and how long the
 //                            program took to end
 // Without --close the program is ended with SIGTERM after the settle time.
+// --resize WxH resizes the first window that much once it has been mapped for
+// half the settle time (as a user dragging its border would), and --hold MS
+// waits that long after the settle time before the program is asked to end
+// (time to photograph the display).
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <poll.h>
@@ -92,14 +96,16 @@ void SendClose(Display* d, Window w) {
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: brisquel_xwatch [--rss MS] [--settle MS] [--close] [--timeout MS] -- program [args...]\n");
+                 "usage: brisquel_xwatch [--rss MS] [--settle MS] [--hold MS] [--resize WxH] [--close] [--timeout MS] -- "
+                 "program [args...]\n");
     return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    long rssAfter = -1, settle = 1000, timeout = 20000;
+    long rssAfter = -1, settle = 1000, timeout = 20000, hold = 0;
+    int resizeW = 0, resizeH = 0;
     bool close = false;
     int i = 1;
     for (; i < argc; ++i) {
@@ -109,6 +115,9 @@ int main(int argc, char** argv) {
             break;
         }
         if (a == "--close") close = true;
+        else if (a == "--resize" && i + 1 < argc) {
+            if (std::sscanf(argv[++i], "%dx%d", &resizeW, &resizeH) != 2) return Usage();
+        } else if (a == "--hold" && i + 1 < argc) hold = std::strtol(argv[++i], nullptr, 10);
         else if ((a == "--rss" || a == "--settle" || a == "--timeout") && i + 1 < argc) {
             long v = std::strtol(argv[++i], nullptr, 10);
             (a == "--rss" ? rssAfter : a == "--settle" ? settle : timeout) = v;
@@ -192,7 +201,13 @@ int main(int argc, char** argv) {
         }
         if (exited) break;
         if (firstMap >= 0 && rssAfter >= 0 && rss < 0 && t >= firstMap + double(rssAfter)) rss = RssKb(pid);
-        const bool settled = firstMap >= 0 && t >= firstMap + double(settle) && (rssAfter < 0 || rss >= 0);
+        if (resizeW > 0 && firstMap >= 0 && t >= firstMap + double(settle) / 2) {
+            XResizeWindow(d, first, unsigned(resizeW), unsigned(resizeH));
+            XFlush(d);
+            std::printf("resize %dx%d %.1f\n", resizeW, resizeH, t);
+            resizeW = 0;
+        }
+        const bool settled = firstMap >= 0 && t >= firstMap + double(settle + hold) && (rssAfter < 0 || rss >= 0);
         if (settled && !closeSent) {
             closeSent = true;
             closeAt = t;
