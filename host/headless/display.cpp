@@ -37,9 +37,7 @@ bool HOST_DisplayOpen(const char* title, int width, int height) {
     g_display.x = g_display.y = -1;
     g_display.title = title ? title : "";
     host_backbuffer::Clear();
-    host_backbuffer::Resize(width, height);
-    std::fill(host_backbuffer::Get().pixels.begin(), host_backbuffer::Get().pixels.end(), 0u);
-    host_backbuffer::Get().dirty = false;  // a black buffer is not a frame
+    host_backbuffer::Reset(width, height);  // a black buffer is not a frame
     return true;
 }
 
@@ -78,9 +76,11 @@ void HOST_DisplayPlace(int x, int y, int width, int height) {
         host_backbuffer::ResizeAndAnnounce(width, height);
         return;
     }
-    const bool dirty = host_backbuffer::Get().dirty;
+    if (!host_backbuffer::Get().dirty) {
+        host_backbuffer::Reset(width, height);  // nothing drawn yet to keep
+        return;
+    }
     host_backbuffer::Resize(width, height);
-    host_backbuffer::Get().dirty = dirty;
 }
 
 bool HOST_DisplayGetPlace(int* x, int* y, int* width, int* height) {

@@ -306,9 +306,7 @@ bool HOST_DisplayOpen(const char* title, int width, int height) {
     g_sdl.open = true;
     g_sdl.title = host_sdl::ToUtf8(title);
     host_backbuffer::Clear();
-    host_backbuffer::Resize(width, height);
-    std::fill(host_backbuffer::Get().pixels.begin(), host_backbuffer::Get().pixels.end(), 0u);
-    host_backbuffer::Get().dirty = false;
+    host_backbuffer::Reset(width, height);
     SDL_StartTextInput();
     return true;
 }
@@ -370,9 +368,12 @@ void HOST_DisplayPlace(int x, int y, int width, int height) {
         return;
     }
     // Not made yet: it will be made at this size; nothing was laid out for another.
-    const bool dirty = host_backbuffer::Get().dirty;
-    if (width > 0 && height > 0) host_backbuffer::Resize(width, height);
-    host_backbuffer::Get().dirty = dirty;
+    if (width <= 0 || height <= 0) return;
+    if (!host_backbuffer::Get().dirty) {
+        host_backbuffer::Reset(width, height);  // nothing drawn yet to keep
+        return;
+    }
+    host_backbuffer::Resize(width, height);
 }
 
 bool HOST_DisplayGetPlace(int* x, int* y, int* width, int* height) {
