@@ -36,8 +36,10 @@ struct HostEvent {
     uint32_t timerId = 0;
 };
 
-// Window. Opening creates the window (hidden host state only on the headless
-// host) with a client area of width x height and a zeroed (black) back buffer.
+// Window. Opening prepares the window with a client area of width x height
+// and a zeroed (black) back buffer; the window itself appears with the first
+// frame shown (HOST_DisplayPresent, or the next poll after a change), so the
+// user never sees it empty or at another size or place.
 bool HOST_DisplayOpen(const char* title, int width, int height);
 void HOST_DisplayClose();
 bool HOST_DisplayIsOpen();
@@ -48,6 +50,17 @@ void HOST_DisplaySetIcon(const uint32_t* argb, int width, int height);
 // Resizes the client area (the back buffer keeps its overlapping contents;
 // new parts are white). Queues Size and Paint events.
 void HOST_DisplayResize(int width, int height);
+// Where the window appears: x, y is its frame's top-left corner on the screen
+// (negative: the window system chooses) and width x height its client size.
+// Before the window is first shown this only decides how it will be made, and
+// queues nothing; afterwards the window moves, and a new size is announced as
+// HOST_DisplayResize does.
+void HOST_DisplayPlace(int x, int y, int width, int height);
+// The window's place and client size as HOST_DisplayPlace takes them; false
+// when no window is open. x and y are -1 while the window system chooses.
+bool HOST_DisplayGetPlace(int* x, int* y, int* width, int* height);
+// Whether the window has been shown yet.
+bool HOST_DisplayIsShown();
 // Brings the window to the front (used when a second copy of the program starts).
 void HOST_DisplayRaise();
 // Client size; false when no window is open.

@@ -30,6 +30,14 @@ void Clear() {
     g_buffer = Buffer{};
 }
 
+void Reset(int width, int height) {
+    Buffer& b = g_buffer;
+    b.width = std::max(width, 1);
+    b.height = std::max(height, 1);
+    b.pixels.assign(size_t(b.width) * size_t(b.height), 0u);
+    b.dirty = false;
+}
+
 void ResizeAndAnnounce(int width, int height) {
     Resize(width, height);
     HostEvent e;

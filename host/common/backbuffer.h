@@ -14,6 +14,9 @@ Buffer& Get();
 // Resizes keeping the overlapping contents; new pixels are white.
 void Resize(int width, int height);
 void Clear();
+// A new black buffer of that size, not yet shown (dirty clear); what the old
+// one held is dropped.
+void Reset(int width, int height);
 // Resizes, then queues a Size event with the new size and a Paint event.
 void ResizeAndAnnounce(int width, int height);
 // The buffer's size and pixels, as the displays hand them out.

@@ -13,8 +13,11 @@
 namespace {
 struct Headless {
     bool open = false;
+    bool shown = false;
+    int x = -1, y = -1;
     std::string title;
     int iconW = 0, iconH = 0;
+    std::vector<uint32_t> icon;
     int raises = 0;
     std::vector<std::string> messages;
     std::vector<std::string> sounds;
@@ -23,22 +26,25 @@ Headless g_display;
 
 void Pump() {
     if (HOST_InstancePoll()) HOST_DisplayRaise();
+    if (host_backbuffer::Get().dirty) HOST_DisplayPresent();
 }
 }  // namespace
 
 bool HOST_DisplayOpen(const char* title, int width, int height) {
     if (g_display.open) return false;
     g_display.open = true;
+    g_display.shown = false;
+    g_display.x = g_display.y = -1;
     g_display.title = title ? title : "";
     host_backbuffer::Clear();
-    host_backbuffer::Resize(width, height);
-    std::fill(host_backbuffer::Get().pixels.begin(), host_backbuffer::Get().pixels.end(), 0u);
+    host_backbuffer::Reset(width, height);  // a black buffer is not a frame
     return true;
 }
 
 void HOST_DisplayClose() {
     if (!g_display.open) return;
     g_display.open = false;
+    g_display.shown = false;
     host_backbuffer::Clear();
     host_events::Reset();
 }
@@ -51,12 +57,41 @@ void HOST_DisplaySetIcon(const uint32_t* argb, int width, int height) {
     if (!argb || width <= 0 || height <= 0) return;
     g_display.iconW = width;
     g_display.iconH = height;
+    g_display.icon.assign(argb, argb + size_t(width) * size_t(height));
 }
 
 void HOST_DisplayResize(int width, int height) {
     if (!g_display.open) return;
     host_backbuffer::ResizeAndAnnounce(width, height);
 }
+
+void HOST_DisplayPlace(int x, int y, int width, int height) {
+    if (!g_display.open) return;
+    g_display.x = x < 0 ? -1 : x;
+    g_display.y = y < 0 ? -1 : y;
+    int w = 0, h = 0;
+    host_backbuffer::Size(&w, &h);
+    if (width <= 0 || height <= 0 || (width == w && height == h)) return;
+    if (g_display.shown) {
+        host_backbuffer::ResizeAndAnnounce(width, height);
+        return;
+    }
+    if (!host_backbuffer::Get().dirty) {
+        host_backbuffer::Reset(width, height);  // nothing drawn yet to keep
+        return;
+    }
+    host_backbuffer::Resize(width, height);
+}
+
+bool HOST_DisplayGetPlace(int* x, int* y, int* width, int* height) {
+    if (!g_display.open) return false;
+    if (x) *x = g_display.x;
+    if (y) *y = g_display.y;
+    host_backbuffer::Size(width, height);
+    return true;
+}
+
+bool HOST_DisplayIsShown() { return g_display.shown; }
 
 void HOST_DisplayRaise() { ++g_display.raises; }
 
@@ -76,7 +111,9 @@ void HOST_DisplayInvalidate() {
 }
 
 void HOST_DisplayPresent() {
-    if (g_display.open) host_backbuffer::Get().dirty = false;
+    if (!g_display.open) return;
+    host_backbuffer::Get().dirty = false;
+    g_display.shown = true;
 }
 
 bool HOST_DisplayReadBack(uint32_t* out, int width, int height) {
@@ -124,6 +161,7 @@ bool HOST_HeadlessIconSize(int* width, int* height) {
     *height = g_display.iconH;
     return true;
 }
+const std::vector<uint32_t>& HOST_HeadlessIcon() { return g_display.icon; }
 const std::vector<std::string>& HOST_HeadlessMessages() { return g_display.messages; }
 const std::vector<std::string>& HOST_HeadlessSounds() { return g_display.sounds; }
 void HOST_HeadlessClearLogs() {

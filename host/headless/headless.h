@@ -1,5 +1,6 @@
 // Test controls of the headless host (only test programs include this).
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,9 @@ int HOST_HeadlessRaiseCount();
 // Title and icon size as last set.
 std::string HOST_HeadlessTitle();
 bool HOST_HeadlessIconSize(int* width, int* height);
+// The icon's pixels as last set (0xAARRGGBB, top row first).
+const std::vector<uint32_t>& HOST_HeadlessIcon();
+
 // Message boxes shown so far ("caption: text"), and sounds played
 // ("wave <bytes>" or "beep <kind>").
 const std::vector<std::string>& HOST_HeadlessMessages();

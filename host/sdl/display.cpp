@@ -1,6 +1,11 @@
-// The real window: an SDL2 window showing the back buffer through a texture.
+// The real window: an SDL2 window showing the back buffer through its window
+// surface, updated with the changed rectangles. SDL is kept off the GPU
+// stack: the framework draws every pixel itself, and a plain surface shows
+// them with less start-up time and memory than a renderer would.
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "host/common/cp1252.h"
 #include "host/common/backbuffer.h"
@@ -12,11 +17,18 @@
 
 namespace {
 struct SdlDisplay {
-    SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* texture = nullptr;
-    int texW = 0, texH = 0;
+    bool open = false;           // HOST_DisplayOpen succeeded
     bool videoInit = false;
+    SDL_Window* window = nullptr;  // made with the first frame
+    bool makeFailed = false;
+    bool shown = false;
+    std::string title;           // UTF-8
+    int x = -1, y = -1;          // frame's top-left; -1: the window system chooses
+    std::vector<uint32_t> icon;  // 0xAARRGGBB
+    int iconW = 0, iconH = 0;
+    SDL_Surface* surface = nullptr;  // the window surface last shown into
+    void* surfacePixels = nullptr;
+    bool surfaceStale = true;    // the surface does not hold the last frame
 };
 SdlDisplay g_sdl;
 
@@ -60,6 +72,8 @@ void Translate(const SDL_Event& ev) {
             break;
         case SDL_WINDOWEVENT:
             if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                // A new size makes a new window surface.
+                g_sdl.surfaceStale = true;
                 int w = 0, h = 0;
                 SDL_GetWindowSize(g_sdl.window, &w, &h);
                 auto& b = host_backbuffer::Get();
@@ -74,6 +88,8 @@ void Translate(const SDL_Event& ev) {
                 e.kind = HostEventKind::Paint;
                 HOST_PostEvent(e);
             } else if (ev.window.event == SDL_WINDOWEVENT_EXPOSED) {
+                // The surface still holds the frame the window system lost.
+                if (g_sdl.window && !g_sdl.surfaceStale) SDL_UpdateWindowSurface(g_sdl.window);
                 e.kind = HostEventKind::Paint;
                 HOST_PostEvent(e);
             } else if (ev.window.event == SDL_WINDOWEVENT_CLOSE) {
@@ -131,28 +147,124 @@ void Translate(const SDL_Event& ev) {
     }
 }
 
-// Copies the back buffer into the texture and renders it (not yet presented).
-void Render() {
+// The window is made hidden, at its place and size, when the first frame is
+// to be shown; its surface gets that frame before it is mapped, so it appears
+// once and complete. A window that cannot be made ends the program (a Close
+// event) rather than leaving it running unseen.
+bool MakeWindow() {
+    if (g_sdl.window) return true;
+    if (g_sdl.makeFailed) return false;
     auto& b = host_backbuffer::Get();
-    if (!g_sdl.renderer || b.width <= 0) return;
-    if (!g_sdl.texture || g_sdl.texW != b.width || g_sdl.texH != b.height) {
-        if (g_sdl.texture) SDL_DestroyTexture(g_sdl.texture);
-        g_sdl.texture = SDL_CreateTexture(g_sdl.renderer, SDL_PIXELFORMAT_RGB888,
-                                          SDL_TEXTUREACCESS_STREAMING, b.width, b.height);
-        g_sdl.texW = b.width;
-        g_sdl.texH = b.height;
+    int x = g_sdl.x >= 0 ? g_sdl.x : int(SDL_WINDOWPOS_CENTERED);
+    int y = g_sdl.y >= 0 ? g_sdl.y : int(SDL_WINDOWPOS_CENTERED);
+    g_sdl.window = SDL_CreateWindow(g_sdl.title.c_str(), x, y, b.width, b.height,
+                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+    if (!g_sdl.window) {
+        g_sdl.makeFailed = true;
+        std::fprintf(stderr, "The window could not be opened: %s\n", SDL_GetError());
+        HostEvent e;
+        e.kind = HostEventKind::Close;
+        HOST_PostEvent(e);
+        return false;
     }
-    if (!g_sdl.texture) return;
-    SDL_UpdateTexture(g_sdl.texture, nullptr, b.pixels.data(), b.width * 4);
-    SDL_RenderClear(g_sdl.renderer);
-    SDL_Rect dst{0, 0, b.width, b.height};
-    SDL_RenderCopy(g_sdl.renderer, g_sdl.texture, nullptr, &dst);
+    if (g_sdl.iconW > 0) {
+        SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(g_sdl.icon.data(), g_sdl.iconW, g_sdl.iconH, 32,
+                                                              g_sdl.iconW * 4, SDL_PIXELFORMAT_ARGB8888);
+        if (icon) {
+            SDL_SetWindowIcon(g_sdl.window, icon);
+            SDL_FreeSurface(icon);
+        }
+    }
+    // The window system may have refused the size (a smaller screen).
+    int w = b.width, h = b.height;
+    SDL_GetWindowSize(g_sdl.window, &w, &h);
+    if (w != b.width || h != b.height) host_backbuffer::ResizeAndAnnounce(w, h);
+    g_sdl.surfaceStale = true;
+    return true;
+}
+
+// Copies the changed parts of the back buffer into the window surface and
+// collects their rectangles (whole rows spans, merged across adjacent rows).
+// The surface holds what the window shows, so it is what is compared against.
+void CollectChanges(SDL_Surface* s, std::vector<SDL_Rect>& rects) {
+    auto& b = host_backbuffer::Get();
+    const int w = std::min(b.width, s->w), h = std::min(b.height, s->h);
+    constexpr size_t kMaxRects = 64;
+    auto* base = static_cast<uint8_t*>(s->pixels);
+    SDL_Rect run{0, 0, 0, 0};
+    bool inRun = false;
+    for (int y = 0; y < h; ++y) {
+        const uint32_t* src = b.pixels.data() + size_t(y) * size_t(b.width);
+        auto* dst = reinterpret_cast<uint32_t*>(base + size_t(y) * size_t(s->pitch));
+        int x0 = 0;
+        while (x0 < w && src[x0] == dst[x0]) ++x0;
+        if (x0 == w) {
+            if (inRun) rects.push_back(run);
+            inRun = false;
+            continue;
+        }
+        int x1 = w - 1;
+        while (x1 > x0 && src[x1] == dst[x1]) --x1;
+        std::copy(src + x0, src + x1 + 1, dst + x0);
+        if (!inRun) {
+            if (rects.size() >= kMaxRects) {
+                // Too many pieces: the last rectangle grows to take in the rest.
+                SDL_Rect& last = rects.back();
+                int right = std::max(last.x + last.w, x1 + 1);
+                last.x = std::min(last.x, x0);
+                last.w = right - last.x;
+                last.h = y + 1 - last.y;
+                continue;
+            }
+            run = SDL_Rect{x0, y, x1 + 1 - x0, 1};
+            inRun = true;
+        } else {
+            int right = std::max(run.x + run.w, x1 + 1);
+            run.x = std::min(run.x, x0);
+            run.w = right - run.x;
+            run.h = y + 1 - run.y;
+        }
+    }
+    if (inRun) rects.push_back(run);
+}
+
+// Shows the back buffer: only the changed rectangles when the window surface
+// already holds the previous frame, the whole window otherwise.
+void Show() {
+    auto& b = host_backbuffer::Get();
+    if (b.width <= 0 || !MakeWindow()) return;
+    SDL_Surface* s = SDL_GetWindowSurface(g_sdl.window);
+    if (!s) return;
+    if (s != g_sdl.surface || s->pixels != g_sdl.surfacePixels) g_sdl.surfaceStale = true;
+    g_sdl.surface = s;
+    g_sdl.surfacePixels = s->pixels;
+    const bool direct = s->format->format == SDL_PIXELFORMAT_RGB888 || s->format->format == SDL_PIXELFORMAT_ARGB8888;
+    if (direct && !g_sdl.surfaceStale) {
+        std::vector<SDL_Rect> rects;
+        if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
+        CollectChanges(s, rects);
+        if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+        if (!rects.empty()) SDL_UpdateWindowSurfaceRects(g_sdl.window, rects.data(), int(rects.size()));
+    } else {
+        const int w = std::min(b.width, s->w), h = std::min(b.height, s->h);
+        if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
+        SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGB888, b.pixels.data(), b.width * 4, s->format->format, s->pixels,
+                          s->pitch);
+        if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+        g_sdl.surfaceStale = false;
+        if (!g_sdl.shown) {
+            SDL_ShowWindow(g_sdl.window);
+            g_sdl.shown = true;
+        }
+        SDL_UpdateWindowSurface(g_sdl.window);
+    }
+    b.dirty = false;
 }
 
 void Pump() {
     if (HOST_InstancePoll()) HOST_DisplayRaise();
-    if (!g_sdl.window) return;
-    if (host_backbuffer::Get().dirty) HOST_DisplayPresent();
+    if (!g_sdl.open) return;
+    if (host_backbuffer::Get().dirty) Show();
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) Translate(ev);
 }
@@ -179,68 +291,110 @@ std::string ToUtf8(const char* text) {
 }  // namespace host_sdl
 
 bool HOST_DisplayOpen(const char* title, int width, int height) {
-    if (g_sdl.window) return false;
+    if (g_sdl.open) return false;
     if (!g_sdl.videoInit) {
+        // The window surface must be a plain one: SDL would otherwise probe
+        // the GPU stack for an accelerated stand-in.
+        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
+        // A diet log has no business keeping the screen awake.
+        SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
         g_sdl.videoInit = true;
     }
-    g_sdl.window = SDL_CreateWindow(host_sdl::ToUtf8(title).c_str(), SDL_WINDOWPOS_CENTERED,
-                                    SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_RESIZABLE);
-    if (!g_sdl.window) return false;
-    g_sdl.renderer = SDL_CreateRenderer(g_sdl.window, -1, 0);
-    if (!g_sdl.renderer) g_sdl.renderer = SDL_CreateRenderer(g_sdl.window, -1, SDL_RENDERER_SOFTWARE);
-    if (!g_sdl.renderer) {
-        SDL_DestroyWindow(g_sdl.window);
-        g_sdl.window = nullptr;
-        return false;
-    }
-    int w = width, h = height;
-    SDL_GetWindowSize(g_sdl.window, &w, &h);
+    g_sdl = SdlDisplay{};
+    g_sdl.videoInit = true;
+    g_sdl.open = true;
+    g_sdl.title = host_sdl::ToUtf8(title);
     host_backbuffer::Clear();
-    host_backbuffer::Resize(w, h);
-    std::fill(host_backbuffer::Get().pixels.begin(), host_backbuffer::Get().pixels.end(), 0u);
+    host_backbuffer::Reset(width, height);
     SDL_StartTextInput();
     return true;
 }
 
 void HOST_DisplayClose() {
-    if (g_sdl.texture) SDL_DestroyTexture(g_sdl.texture);
-    if (g_sdl.renderer) SDL_DestroyRenderer(g_sdl.renderer);
     if (g_sdl.window) SDL_DestroyWindow(g_sdl.window);
-    g_sdl.texture = nullptr;
-    g_sdl.renderer = nullptr;
-    g_sdl.window = nullptr;
-    g_sdl.texW = g_sdl.texH = 0;
+    const bool video = g_sdl.videoInit;
+    g_sdl = SdlDisplay{};
     host_backbuffer::Clear();
     host_events::Reset();
-    if (g_sdl.videoInit) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        g_sdl.videoInit = false;
-    }
+    if (video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-bool HOST_DisplayIsOpen() { return g_sdl.window != nullptr; }
+bool HOST_DisplayIsOpen() { return g_sdl.open; }
 
 void HOST_DisplaySetTitle(const char* title) {
-    if (g_sdl.window) SDL_SetWindowTitle(g_sdl.window, host_sdl::ToUtf8(title).c_str());
+    if (!g_sdl.open) return;
+    g_sdl.title = host_sdl::ToUtf8(title);
+    if (g_sdl.window) SDL_SetWindowTitle(g_sdl.window, g_sdl.title.c_str());
 }
 
 void HOST_DisplaySetIcon(const uint32_t* argb, int width, int height) {
-    if (!g_sdl.window || !argb || width <= 0 || height <= 0) return;
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(argb), width, height,
-                                                        32, width * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!g_sdl.open || !argb || width <= 0 || height <= 0 || width > 1024 || height > 1024) return;
+    g_sdl.icon.assign(argb, argb + size_t(width) * size_t(height));
+    g_sdl.iconW = width;
+    g_sdl.iconH = height;
+    if (!g_sdl.window) return;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(g_sdl.icon.data(), width, height, 32, width * 4,
+                                                        SDL_PIXELFORMAT_ARGB8888);
     if (!s) return;
     SDL_SetWindowIcon(g_sdl.window, s);
     SDL_FreeSurface(s);
 }
 
 void HOST_DisplayResize(int width, int height) {
-    if (!g_sdl.window) return;
-    SDL_SetWindowSize(g_sdl.window, width, height);
-    int w = width, h = height;
-    SDL_GetWindowSize(g_sdl.window, &w, &h);
+    if (!g_sdl.open) return;
+    int w = std::max(width, 1), h = std::max(height, 1);
+    if (g_sdl.window) {
+        SDL_SetWindowSize(g_sdl.window, w, h);
+        SDL_GetWindowSize(g_sdl.window, &w, &h);
+        g_sdl.surfaceStale = true;
+    }
     host_backbuffer::ResizeAndAnnounce(w, h);
 }
+
+void HOST_DisplayPlace(int x, int y, int width, int height) {
+    if (!g_sdl.open) return;
+    g_sdl.x = x < 0 ? -1 : x;
+    g_sdl.y = y < 0 ? -1 : y;
+    if (g_sdl.window) {
+        if (g_sdl.x >= 0 && g_sdl.y >= 0) {
+            int top = 0, left = 0;
+            SDL_GetWindowBordersSize(g_sdl.window, &top, &left, nullptr, nullptr);
+            SDL_SetWindowPosition(g_sdl.window, g_sdl.x + left, g_sdl.y + top);
+        }
+        int w = 0, h = 0;
+        host_backbuffer::Size(&w, &h);
+        if (width > 0 && height > 0 && (width != w || height != h)) HOST_DisplayResize(width, height);
+        return;
+    }
+    // Not made yet: it will be made at this size; nothing was laid out for another.
+    if (width <= 0 || height <= 0) return;
+    if (!host_backbuffer::Get().dirty) {
+        host_backbuffer::Reset(width, height);  // nothing drawn yet to keep
+        return;
+    }
+    host_backbuffer::Resize(width, height);
+}
+
+bool HOST_DisplayGetPlace(int* x, int* y, int* width, int* height) {
+    if (!g_sdl.open) return false;
+    int px = g_sdl.x, py = g_sdl.y;
+    if (g_sdl.window) {
+        SDL_GetWindowPosition(g_sdl.window, &px, &py);
+        // The frame's corner, where the window system puts a window made there.
+        int top = 0, left = 0;
+        if (SDL_GetWindowBordersSize(g_sdl.window, &top, &left, nullptr, nullptr) == 0) {
+            px -= left;
+            py -= top;
+        }
+    }
+    if (x) *x = px;
+    if (y) *y = py;
+    host_backbuffer::Size(width, height);
+    return true;
+}
+
+bool HOST_DisplayIsShown() { return g_sdl.shown; }
 
 void HOST_DisplayRaise() {
     if (!g_sdl.window) return;
@@ -249,35 +403,34 @@ void HOST_DisplayRaise() {
 }
 
 bool HOST_DisplayGetSize(int* width, int* height) {
-    if (!g_sdl.window) return false;
+    if (!g_sdl.open) return false;
     host_backbuffer::Size(width, height);
     return true;
 }
 
 uint32_t* HOST_DisplayPixels(int* width, int* height, int* stride) {
-    if (!g_sdl.window) return nullptr;
+    if (!g_sdl.open) return nullptr;
     return host_backbuffer::Pixels(width, height, stride);
 }
 
 void HOST_DisplayInvalidate() {
-    if (g_sdl.window) host_backbuffer::Get().dirty = true;
+    if (g_sdl.open) host_backbuffer::Get().dirty = true;
 }
 
 void HOST_DisplayPresent() {
-    if (!g_sdl.renderer) return;
-    Render();
-    SDL_RenderPresent(g_sdl.renderer);
-    host_backbuffer::Get().dirty = false;
+    if (g_sdl.open) Show();
 }
 
 bool HOST_DisplayReadBack(uint32_t* out, int width, int height) {
     auto& b = host_backbuffer::Get();
-    if (!g_sdl.renderer || !out || width != b.width || height != b.height) return false;
-    Render();
-    SDL_Rect r{0, 0, width, height};
-    bool ok = SDL_RenderReadPixels(g_sdl.renderer, &r, SDL_PIXELFORMAT_RGB888, out, width * 4) == 0;
-    SDL_RenderPresent(g_sdl.renderer);
-    b.dirty = false;
+    if (!g_sdl.open || !out || width != b.width || height != b.height) return false;
+    Show();
+    SDL_Surface* s = g_sdl.window ? SDL_GetWindowSurface(g_sdl.window) : nullptr;
+    if (!s || s->w != width || s->h != height) return false;
+    if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
+    bool ok = SDL_ConvertPixels(width, height, s->format->format, s->pixels, s->pitch, SDL_PIXELFORMAT_RGB888, out,
+                                width * 4) == 0;
+    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
     if (ok)
         for (int i = 0; i < width * height; ++i) out[i] &= 0xFFFFFFu;
     return ok;
@@ -305,7 +458,7 @@ bool HOST_WaitEvent(HostEvent* event, uint32_t timeoutMs) {
         uint32_t wait = std::min(timeoutMs - spent, host_events::NextTimerDelay());
         // Short slices so that raise requests from a second copy are seen.
         wait = std::min<uint32_t>(wait, 100);
-        if (g_sdl.window) {
+        if (g_sdl.open) {
             SDL_Event ev;
             if (SDL_WaitEventTimeout(&ev, int(wait))) Translate(ev);
         } else {

@@ -1,5 +1,6 @@
 // Sounds through SDL audio, played synchronously; silent without a device.
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 #include "host/host_sound.h"
@@ -8,9 +9,28 @@
 namespace {
 bool g_audioFailed = false;
 
+// Whether the kernel lists a sound card. Without one, ALSA's library writes
+// its failure to find a device on stderr, so it is not tried at all.
+bool HasSoundCard() {
+    FILE* f = std::fopen("/proc/asound/cards", "r");
+    if (!f) return false;
+    char line[160];
+    bool card = false;
+    while (!card && std::fgets(line, sizeof line, f)) {
+        int n = -1;
+        card = std::sscanf(line, " %d [", &n) == 1 && n >= 0;
+    }
+    std::fclose(f);
+    return card;
+}
+
+// Audio is started when the first sound is played, never at program start.
+// The sound servers come first; ALSA only where a card exists. A driver
+// chosen by the user's environment (SDL_AUDIODRIVER) is left as it is.
 bool EnsureAudio() {
     if (g_audioFailed) return false;
     if (SDL_WasInit(SDL_INIT_AUDIO)) return true;
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, HasSoundCard() ? "pipewire,pulseaudio,alsa" : "pipewire,pulseaudio");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         g_audioFailed = true;
         return false;

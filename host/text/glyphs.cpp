@@ -34,14 +34,10 @@ FT_Library Library() {
     return g_text.library;
 }
 
-// The file of the system's sans-serif face at the given weight.
-const FontFile& FindFont(bool bold) {
-    FontFile& f = g_text.files[bold];
-    if (g_text.looked[bold]) return f;
-    g_text.looked[bold] = true;
-    FcConfig* config = FcInitLoadConfigAndFonts();
-    if (!config) return f;
+// Looks up the system's sans-serif face at one weight in a loaded configuration.
+void MatchFont(FcConfig* config, bool bold, FontFile& f) {
     FcPattern* pat = FcPatternCreate();
+    if (!pat) return;
     FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
     FcPatternAddInteger(pat, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddInteger(pat, FC_SLANT, FC_SLANT_ROMAN);
@@ -62,8 +58,21 @@ const FontFile& FindFont(bool bold) {
         FcPatternDestroy(match);
     }
     FcPatternDestroy(pat);
-    FcConfigDestroy(config);
-    return f;
+}
+
+// The file of the system's sans-serif face at the given weight. Both weights
+// are looked up with one loading of the font configuration, which is the
+// costly part.
+const FontFile& FindFont(bool bold) {
+    if (!g_text.looked[bold]) {
+        g_text.looked[0] = g_text.looked[1] = true;
+        if (FcConfig* config = FcInitLoadConfigAndFonts()) {
+            MatchFont(config, false, g_text.files[0]);
+            MatchFont(config, true, g_text.files[1]);
+            FcConfigDestroy(config);
+        }
+    }
+    return g_text.files[bold];
 }
 
 struct CachedGlyph {

@@ -73,6 +73,46 @@ TEST_F(HeadlessEvents, ResizeKeepsPixelsAndReportsTheSize) {
     EXPECT_EQ(got.y, 100);
 }
 
+// The window appears with its first frame: placing it before that only
+// decides where and how large it will be made, and announces nothing.
+TEST_F(HeadlessEvents, PlacedBeforeItsFirstFrameWithoutEvents) {
+    EXPECT_FALSE(HOST_DisplayIsShown());
+    HostEvent got;
+    EXPECT_FALSE(HOST_PollEvent(&got));  // the black buffer is not a frame
+    EXPECT_FALSE(HOST_DisplayIsShown());
+    HOST_DisplayPlace(40, 30, 760, 450);
+    int x = 0, y = 0, w = 0, h = 0;
+    ASSERT_TRUE(HOST_DisplayGetPlace(&x, &y, &w, &h));
+    EXPECT_EQ(x, 40);
+    EXPECT_EQ(y, 30);
+    EXPECT_EQ(w, 760);
+    EXPECT_EQ(h, 450);
+    EXPECT_FALSE(HOST_PollEvent(&got));
+    EXPECT_FALSE(HOST_DisplayIsShown());
+
+    // Drawing shows it at the next poll.
+    int stride = 0;
+    HOST_DisplayPixels(&w, &h, &stride)[0] = 0x123456;
+    HOST_DisplayInvalidate();
+    EXPECT_FALSE(HOST_PollEvent(&got));
+    EXPECT_TRUE(HOST_DisplayIsShown());
+
+    // Once shown, a new size is announced; a place of its own (-1) is kept as such.
+    HOST_DisplayPlace(-1, -1, 640, 400);
+    ASSERT_TRUE(HOST_PollEvent(&got));
+    EXPECT_EQ(got.kind, HostEventKind::Size);
+    EXPECT_EQ(got.x, 640);
+    EXPECT_EQ(got.y, 400);
+    ASSERT_TRUE(HOST_DisplayGetPlace(&x, &y, &w, &h));
+    EXPECT_EQ(x, -1);
+    EXPECT_EQ(y, -1);
+    // The same size again: nothing to announce.
+    while (HOST_PollEvent(&got)) {
+    }
+    HOST_DisplayPlace(5, 6, 640, 400);
+    EXPECT_FALSE(HOST_PollEvent(&got));
+}
+
 TEST(Cp1252, MapsBothWays) {
     EXPECT_EQ(HOST_Cp1252ToUnicode(0x80), 0x20ACu);
     EXPECT_EQ(HOST_Cp1252ToUnicode(0x96), 0x2013u);

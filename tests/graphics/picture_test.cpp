@@ -195,8 +195,17 @@ TEST_F(PictureTest, BackdropFile) {
 TEST_F(PictureTest, ResourcesOfTheArchive) {
     // The window title comes from the string NAME.
     EXPECT_EQ(HOST_HeadlessTitle(), "Brisquel");
+    // The icon is bitmap 1 (a green tile, transparent outside its rounded
+    // corners), not the plain mark drawn when the archive has none.
     int iw = 0, ih = 0;
-    EXPECT_TRUE(HOST_HeadlessIconSize(&iw, &ih));
+    ASSERT_TRUE(HOST_HeadlessIconSize(&iw, &ih));
+    ASSERT_EQ(iw, 48);
+    ASSERT_EQ(ih, 48);
+    const std::vector<uint32_t>& icon = HOST_HeadlessIcon();
+    ASSERT_EQ(icon.size(), 48u * 48u);
+    EXPECT_EQ(icon[0] >> 24, 0u);
+    EXPECT_EQ(icon[24 * 48 + 2], 0xFF339966u);
+    EXPECT_EQ(icon[47 * 48 + 47] >> 24, 0u);
     // The framework's check box: a 12 x 12 frame, black at its corners.
     uint16_t w = 0, h = 0;
     uint32_t mask = 0;

@@ -493,7 +493,11 @@ void GUI_PlaceForm(Form* form, int16_t spacing, int16_t width, int16_t height) {
 
 // ---------------------------------------------------------------- collisions
 
-int16_t GUI_FormCheckLayout(Form* form, bool stopAtFirst) {
+namespace {
+
+// The collision test; with report set, each collision is written to the
+// debug channels.
+int16_t CheckLayout(Form* form, bool stopAtFirst, bool report) {
     auto takesPart = [](const Control* c) {
         const uint32_t f = c->flags;
         if (f & (ctlflag::overlap | ctlflag::layoutHidden)) return false;
@@ -508,10 +512,12 @@ int16_t GUI_FormCheckLayout(Form* form, bool stopAtFirst) {
         const Rect& r = a->bounds;
         if (r.x < a->frameX || r.y < a->frameY || r.x + r.w + a->frameX > form->bounds.w ||
             r.y + r.h + a->frameY > form->bounds.h) {
-            STR_Format(line, "FORMS collision: %t %t (%hd %hd %hd %hd) (%hd %hd) with Border\n", a->kind, a->tag,
-                       r.x, r.y, r.w, r.h, a->frameX, a->frameY);
-            GUI_FormsDebug(TAG("text"), line);
-            GUI_FormsDebug(TAG("REPO"), line);
+            if (report) {
+                STR_Format(line, "FORMS collision: %t %t (%hd %hd %hd %hd) (%hd %hd) with Border\n", a->kind, a->tag,
+                           r.x, r.y, r.w, r.h, a->frameX, a->frameY);
+                GUI_FormsDebug(TAG("text"), line);
+                GUI_FormsDebug(TAG("REPO"), line);
+            }
             ++count;
             if (stopAtFirst) return 1;
         }
@@ -525,14 +531,16 @@ int16_t GUI_FormCheckLayout(Form* form, bool stopAtFirst) {
             const Rect& s = o->bounds;
             const int32_t gx = std::max(a->frameX, o->frameX), gy = std::max(a->frameY, o->frameY);
             if (r.x < s.x + s.w + gx && s.x < r.x + r.w + gx && r.y < s.y + s.h + gy && s.y < r.y + r.h + gy) {
-                STR_Format(line, "FORMS collision: %t %t (%hd %hd %hd %hd) (%hd %hd)...\n", a->kind, a->tag, r.x, r.y,
-                           r.w, r.h, a->frameX, a->frameY);
-                GUI_FormsDebug(TAG("text"), line);
-                GUI_FormsDebug(TAG("REPO"), line);
-                STR_Format(line, "           with: %t %t (%hd %hd %hd %hd) (%hd %hd)\n", o->kind, o->tag, s.x, s.y,
-                           s.w, s.h, o->frameX, o->frameY);
-                GUI_FormsDebug(TAG("text"), line);
-                GUI_FormsDebug(TAG("REPO"), line);
+                if (report) {
+                    STR_Format(line, "FORMS collision: %t %t (%hd %hd %hd %hd) (%hd %hd)...\n", a->kind, a->tag, r.x,
+                               r.y, r.w, r.h, a->frameX, a->frameY);
+                    GUI_FormsDebug(TAG("text"), line);
+                    GUI_FormsDebug(TAG("REPO"), line);
+                    STR_Format(line, "           with: %t %t (%hd %hd %hd %hd) (%hd %hd)\n", o->kind, o->tag, s.x,
+                               s.y, s.w, s.h, o->frameX, o->frameY);
+                    GUI_FormsDebug(TAG("text"), line);
+                    GUI_FormsDebug(TAG("REPO"), line);
+                }
                 ++count;
                 if (stopAtFirst) return 1;
             }
@@ -540,6 +548,10 @@ int16_t GUI_FormCheckLayout(Form* form, bool stopAtFirst) {
     }
     return count;
 }
+
+}  // namespace
+
+int16_t GUI_FormCheckLayout(Form* form, bool stopAtFirst) { return CheckLayout(form, stopAtFirst, true); }
 
 // ---------------------------------------------------------------- re-layout and fitting
 
@@ -561,11 +573,15 @@ Err GUI_FormRelayout(Form* form, int16_t spacing, int16_t width, int16_t height)
     return 0;
 }
 
-void GUI_FormFit(Form* form) {
+namespace {
+
+// The fitting searches. They try layouts that collide on purpose, so their
+// collision tests are silent; GUI_FormFit reports what the result keeps.
+void Fit(Form* form) {
     FormGlobals* g = GUI_FormsGlobals();
     if (!form || !g) return;
     constexpr int kMaxRounds = 32;  // the searches converge far sooner; a guard for odd forms
-    bool colliding = GUI_FormCheckLayout(form, true) != 0;
+    bool colliding = CheckLayout(form, true, false) != 0;
     int16_t p = form->spacing;
     int16_t good = 0;
     if (!(p == 0 && colliding) && !(p == 200 && !colliding)) {
@@ -573,7 +589,7 @@ void GUI_FormFit(Form* form) {
         for (int round = 0; round < kMaxRounds; ++round) {
             p = colliding ? int16_t(std::max(p - step, 0)) : int16_t(std::min(p + step, 200));
             GUI_FormRelayout(form, p, 0, 0);
-            colliding = GUI_FormCheckLayout(form, true) != 0;
+            colliding = CheckLayout(form, true, false) != 0;
             step = int16_t(std::max(step / 2, 25));
             if (p == 0 && colliding) return;  // the form keeps spacing 0 and its collisions
             if (!colliding && p > good) good = p;
@@ -602,12 +618,12 @@ void GUI_FormFit(Form* form) {
     int32_t step = (hiMax - lo) / 4;
     int32_t h = (lo + hiMax) / 2;
     GUI_FormRelayout(form, good, widthFor(h), int16_t(h));
-    colliding = GUI_FormCheckLayout(form, true) != 0;
+    colliding = CheckLayout(form, true, false) != 0;
     int32_t bestGood = colliding ? hiMax + 1 : h, worstBad = colliding ? h : lo - 1;
     for (int round = 0; round < kMaxRounds && bestGood - worstBad > 6; ++round) {
         h = colliding ? std::min(h + step, hiMax) : std::max(h - step, lo);
         GUI_FormRelayout(form, good, widthFor(h), int16_t(h));
-        colliding = GUI_FormCheckLayout(form, true) != 0;
+        colliding = CheckLayout(form, true, false) != 0;
         step = std::max<int32_t>(step / 2, 6);
         if (!colliding && h < bestGood) bestGood = h;
         if (colliding && h > worstBad) worstBad = h;
@@ -618,4 +634,12 @@ void GUI_FormFit(Form* form) {
         }
     }
     if (bestGood <= hiMax) GUI_FormRelayout(form, good, widthFor(bestGood), int16_t(bestGood));
+}
+
+}  // namespace
+
+void GUI_FormFit(Form* form) {
+    if (!form || !GUI_FormsGlobals()) return;
+    Fit(form);
+    GUI_FormCheckLayout(form, false);
 }

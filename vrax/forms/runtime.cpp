@@ -2,6 +2,7 @@
 // window's messages.
 #include "vrax/forms/runtime.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -74,7 +75,8 @@ namespace {
 
 void WindowPrefsName(char (&name)[40]) { STR_Format(name, "Window_Preferences_%t", TAG("Brsq")); }
 
-// Restores the main window's saved size; the position is kept to be written back.
+// Puts the main window at its saved place and size; it has not been shown
+// yet, so it appears there with its first frame.
 void LoadWindowPrefs(FormRunGlobals* g) {
     char name[40];
     WindowPrefsName(name);
@@ -86,12 +88,17 @@ void LoadWindowPrefs(FormRunGlobals* g) {
     Rect r{};
     if (n <= 0 || !GUI_ParseWindowPrefs(text, n, &r)) return;
     g->windowPos = r;
-    HOST_DisplayResize(r.w, r.h);
+    HOST_DisplayPlace(r.x, r.y, r.w, r.h);
 }
 
 void SaveWindowPrefs(FormRunGlobals* g) {
-    int w = 0, h = 0;
-    if (!HOST_DisplayGetSize(&w, &h)) return;
+    int x = -1, y = -1, w = 0, h = 0;
+    if (!HOST_DisplayGetPlace(&x, &y, &w, &h)) return;
+    // A window that never appeared keeps the place it was given.
+    if (x >= 0 && y >= 0) {
+        g->windowPos.x = int16_t(std::min(x, 32767));
+        g->windowPos.y = int16_t(std::min(y, 32767));
+    }
     char name[40];
     WindowPrefsName(name);
     char text[80];
@@ -148,10 +155,10 @@ Err GUI_FormStart() {
     g->serial = 1;
     g->penX = g->penY = -1;
     for (const Notification& n : kNotifications) APP_NotifyRegister(n.code, n.fn, 0);
+    LoadWindowPrefs(g);
     int w = 0, h = 0;
     if (HOST_DisplayGetSize(&w, &h)) g->parent = Rect{0, 0, int16_t(w), int16_t(h)};
     else g->parent = Rect{0, 0, int16_t(GFX_GetMetric(256)), int16_t(GFX_GetMetric(257))};
-    LoadWindowPrefs(g);
     InstallInputHost();
     return 0;
 }

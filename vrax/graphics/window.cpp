@@ -50,16 +50,17 @@ Err DestroySurfaceNode(Node* node, uint32_t) {
     return 0;
 }
 
-// A 32 x 32 icon drawn from the bitmap resource of id 1 when it exists,
-// otherwise a plain mark: a green disc with a white leaf.
+// A 48 x 48 icon drawn from the bitmap resource of id 1 when it exists (white
+// is its transparent colour), otherwise a plain mark: a green disc with a
+// darker stalk.
 void SetIcon() {
-    constexpr int n = 32;
+    constexpr int n = 48;
     uint32_t px[n * n];
     for (int y = 0; y < n; ++y)
         for (int x = 0; x < n; ++x) {
             int dx = 2 * x - n + 1, dy = 2 * y - n + 3;
             bool disc = dx * dx + dy * dy <= (n - 2) * (n - 2);
-            bool leaf = x >= 15 && x <= 17 && y >= 1 && y <= 6;
+            bool leaf = x >= 22 && x <= 25 && y >= 1 && y <= 9;
             px[y * n + x] = leaf ? 0xFF2E7D32u : disc ? 0xFF4CAF50u : 0u;
         }
     Surface* s = nullptr;
@@ -128,10 +129,9 @@ Err GFX_WindowStart() {
     char wid[51], hei[51];
     if (ResourceString(TAG("SWID"), wid, sizeof wid) > 0 && ResourceString(TAG("SHEI"), hei, sizeof hei) > 0) {
         long w = std::strtol(wid, nullptr, 10), h = std::strtol(hei, nullptr, 10);
-        if (w > 0 && h > 0 && w < 10000 && h < 10000) HOST_DisplayResize(int(w), int(h));
+        if (w > 0 && h > 0 && w < 10000 && h < 10000) HOST_DisplayPlace(-1, -1, int(w), int(h));
     }
     HOST_DisplaySetTitle(title);
-    HOST_DisplayInvalidate();
     return 0;
 }
 

@@ -16,6 +16,8 @@ TEST(SdlDisplay, DrawsAndReadsBack) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     ASSERT_EQ(MEM_Start(), 0);
     ASSERT_EQ(GFX_WindowStart(), 0);
+    // The window appears with its first frame, not before.
+    EXPECT_FALSE(HOST_DisplayIsShown());
     int w = 0, h = 0;
     ASSERT_TRUE(HOST_DisplayGetSize(&w, &h));
     EXPECT_EQ(w, 800);
@@ -33,6 +35,19 @@ TEST(SdlDisplay, DrawsAndReadsBack) {
     EXPECT_EQ(at(40, 59), 0xFFFFFFu);
     EXPECT_EQ(at(3, 100), 0u);
     EXPECT_EQ(at(4, 100), 0xFFFFFFu);
+    EXPECT_TRUE(HOST_DisplayIsShown());
+
+    // Later frames reach the window as the rectangles that changed: two
+    // spots far apart, and the rest as it was.
+    GFX_FillRect(win, nullptr, 700, 400, 5, 5, 0xCC0000, 0);
+    GFX_FillRect(win, nullptr, 2, 470, 3, 2, 0x00CC00, 0);
+    ASSERT_TRUE(HOST_DisplayReadBack(shown.data(), w, h));
+    EXPECT_EQ(at(700, 400), 0xCC0000u);
+    EXPECT_EQ(at(704, 404), 0xCC0000u);
+    EXPECT_EQ(at(705, 404), 0xFFFFFFu);
+    EXPECT_EQ(at(4, 471), 0x00CC00u);
+    EXPECT_EQ(at(10, 20), 0x336699u);
+    EXPECT_EQ(at(3, 100), 0u);
 
     // Resizing keeps the drawing and reports the new size.
     HOST_DisplayResize(640, 400);
