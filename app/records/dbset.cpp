@@ -122,15 +122,27 @@ int16_t DietCreateMissingDatabases() {
 void FoodCatsCreateDefault() {
     DietDb db(kFoodCatsDbName, kDietModeReadWrite);
     if (!db) return;
-    DietDbSetHeader(db.get(), kDietLogType);
+    // Header, records and names are one change: after a crash or a failing
+    // disk the database holds all 32 categories or none.
+    DietDbChange change;
+    if (change.begin(db.get()) != 0) return;
+    if (DietDbSetHeader(db.get(), kDietLogType) != 0) return;
     if (DietDbInsert(db.get(), 0, kFoodCategorySize, kFoodCategories) != 0) return;
     for (int i = 0; i < kFoodCategories; ++i) {
         FoodCategory cat{};
         cat.code = uint16_t((uint8_t(kDefaultCategories[i].code[0]) << 8) |
                             uint8_t(kDefaultCategories[i].code[1]));
         CopyName(cat.name, kDefaultCategories[i].name, sizeof cat.name);
-        FoodCategoryWrite(db.get(), int16_t(i), &cat);
+        if (FoodCategoryWrite(db.get(), int16_t(i), &cat) != 0) return;
     }
+    change.commit();
+}
+
+bool FoodCatsMissing() {
+    if (!DietDbExists(kFoodCatsDbName)) return true;
+    // A file left without records (its creation was cut short) holds no categories.
+    DietDb db(kFoodCatsDbName, kDietModeRead);
+    return db && DietDbCount(db.get()) == 0;
 }
 
 int16_t DietListItemDatabases(int16_t kind, char names[][kItemDbNameSize], char* userName,
@@ -245,12 +257,16 @@ void FoodCatsRows(bool withCounts, bool nonEmptyOnly, std::vector<std::string>* 
 
 int16_t FoodCatsSaveName(uint16_t code, const char* name) {
     DietDb db(kFoodCatsDbName, kDietModeReadWrite);
-    int16_t n = DietDbCount(db.get());
+    return FoodCatsSaveName(db.get(), code, name);
+}
+
+int16_t FoodCatsSaveName(FileRec* db, uint16_t code, const char* name) {
+    int16_t n = DietDbCount(db);
     for (int16_t i = 0; i < n; ++i) {
         FoodCategory cat{};
-        if (FoodCategoryRead(db.get(), i, &cat) != 0 || cat.code != code) continue;
+        if (FoodCategoryRead(db, i, &cat) != 0 || cat.code != code) continue;
         CopyName(cat.name, name, sizeof cat.name);
-        return FoodCategoryWrite(db.get(), i, &cat);
+        return FoodCategoryWrite(db, i, &cat);
     }
     return -1;
 }
@@ -260,7 +276,7 @@ bool DietOpenDatabaseSet() {
     g.foodDbs.count = DietListItemDatabases(kKindFood, g.foodDbs.names, g.foodDbs.userName, kFoodUserDbName);
     g.actiDbs.count = DietListItemDatabases(kKindActi, g.actiDbs.names, g.actiDbs.userName, kActiUserDbName);
     DietCreateMissingDatabases();
-    if (!DietDbExists(kFoodCatsDbName)) FoodCatsCreateDefault();
+    if (FoodCatsMissing()) FoodCatsCreateDefault();
     FoodCatsLoad();
     for (int16_t c : g.foodCats.counts)
         if (c > 0) return true;
