@@ -81,7 +81,7 @@ TEST_F(JournalRename, ALeftoverJournalIsPlayedBackBeforeItsDatabaseIsRenamed) {
         std::vector<uint8_t> before = MakeDb("Src.PDB", 'a');
         std::filesystem::remove(Prog("Dst.PDB"));
         if (!LeaveJournal("Src.PDB", n)) continue;
-        ++journals;
+        journals += ReadHostFile(Prog("Src.PDB")) != before;
         ASSERT_EQ(FIO_Rename(0, "!", "Src.PDB", "Dst.PDB"), 0);
         EXPECT_FALSE(Exists("Src.PDB.jnl"));
         EXPECT_FALSE(Exists("Dst.PDB.jnl"));
@@ -107,12 +107,13 @@ TEST_F(JournalRename, AJournalOfTheReplacedDatabaseIsNotPlayedIntoItsReplacement
 }
 
 TEST_F(JournalRename, ARenameThatFailsAtAnyCallLosesNothing) {
-    // A journal beside the source, then the rename failing at each call in turn.
+    // A journal beside a source already half changed, then the rename
+    // failing at each call in turn.
     std::vector<uint8_t> before = MakeDb("Src.PDB", 'a');
     int64_t leave = 0;
     for (int64_t n = 1; n < 40 && !leave; ++n) {
         before = MakeDb("Src.PDB", 'a');
-        if (LeaveJournal("Src.PDB", n)) leave = n;
+        if (LeaveJournal("Src.PDB", n) && ReadHostFile(Prog("Src.PDB")) != before) leave = n;
     }
     ASSERT_GT(leave, 0);
     const struct {
