@@ -3,8 +3,9 @@
 #include <cstdint>
 
 // `status` is the failed operation's result: kDietFull when the database
-// already holds the most records it can (`database` names it: "food log"),
-// anything else for a disk that is full or could not be written (`what`
-// names what was being saved: "exercise entry"). `isLog` chooses the advice
-// for a full database: delete older days (a log) or unneeded items.
+// already holds the most records it can, anything else for a disk that is
+// full or could not be written (`what` names what was being saved:
+// "exercise entry"). `database` names the full database: the log
+// ("food log") when `isLog`, whose advice is to delete older days, else its
+// file name, with the advice to delete unneeded items.
 void AppAlertNotSaved(int16_t status, const char* what, const char* database, bool isLog = true);

@@ -205,8 +205,10 @@ int32_t ReportWriteRange(const ReportOptions& o, FileRec* file,
         if (progress && progress(i, days)) break;
         DayText(src, from + uint32_t(i) * kDay, o, &text);
         if (text.empty()) continue;
+        // Without a memo database the memo output writes nothing, as before;
+        // a memo database that cannot be changed ends the report.
         bool ok = file ? FIO_Write(file, text.data(), int32_t(text.size())) == int32_t(text.size())
-                       : MEMO_Append(kReportFileName, 0, 0, text.c_str()) == 0;
+                       : MEMO_Append(kReportFileName, 0, 0, text.c_str()) != memoerr::write;
         if (!ok) {
             if (failed) *failed = true;
             break;
@@ -285,14 +287,19 @@ void ReportCommand() {
         }, &failed);
     }
     GUI_DialogProgressClose(&box);
+    bool placed = true;
     if (file) {
         if (!failed) failed = FIO_Flush(file) != 0;
         FIO_Close(&file);
-        if (!failed) failed = FIO_Rename(0, kHomeFolder, temp, kReportFileName) != 0;
-        if (failed) FIO_Delete(0, kHomeFolder, temp);
+        if (!failed) placed = FIO_Rename(0, kHomeFolder, temp, kReportFileName) == 0;
+        if (failed || !placed) FIO_Delete(0, kHomeFolder, temp);
     }
-    if (failed)
+    if (failed && memo)
+        GUI_Alert(TAG("dMem"));
+    else if (failed)
         GUI_AlertArgs(TAG("dNSv"), 0, "report");
+    else if (!placed)   // something that is not a file holds the name
+        GUI_AlertArgs(TAG("rTEr"), 0, kReportFileName);
     else
         GUI_AlertArgs(memo ? TAG("rMem") : TAG("rTxt"), 0, bytes, kReportFileName);
     GUI_FormClose(&form);

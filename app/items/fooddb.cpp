@@ -239,7 +239,7 @@ int16_t FoodCategoryEditHandler(Tag, Form* f, intptr_t userData, uint32_t* resul
             CategoryWriteBack(f, page);
             if (FoodCatsSaveNames(f) != 0) {
                 // The form stays, so that the names can be saved again.
-                AppAlertNotSaved(-1, "category names", "food categories database", false);
+                AppAlertNotSaved(-1, "category names", kFoodCatsDbName, false);
                 return 1;
             }
             *result = TAG("OKAY");

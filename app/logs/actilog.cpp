@@ -413,7 +413,7 @@ int16_t ActiLogSaveFields(FileRec* log, Form* f, int16_t selected, int16_t) {
     }
     int16_t status = st->goalMode ? (goals ? ActiGoalStore(goals.get(), &goal) : int16_t(-1)) : ActiEntryWrite(log, selected, &e);
     if (status != 0) {
-        if (st->goalMode) AppAlertNotSaved(status, "exercise goals", "exercise goals database", false);
+        if (st->goalMode) AppAlertNotSaved(status, "exercise goals", kActiGoalsDbName, false);
         else AppAlertNotSaved(status, "exercise entry", "exercise log");
         return -1;
     }

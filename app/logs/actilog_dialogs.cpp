@@ -221,7 +221,7 @@ int16_t GoalHandler(Tag, Form* f, intptr_t user, uint32_t*, int16_t event, Event
     int16_t status = goals ? ActiGoalStore(goals.get(), &ctx->goal) : int16_t(-1);
     goals.close();
     if (status != 0) {
-        AppAlertNotSaved(status, "exercise goals", "exercise goals database", false);
+        AppAlertNotSaved(status, "exercise goals", kActiGoalsDbName, false);
         return 1;
     }
     return 0;

@@ -371,7 +371,7 @@ bool SaveGoals(Form* f, bool ask) {
     db.close();
     if (status != 0) {
         // The screen stays, so that the goals can be saved again.
-        if (ask) AppAlertNotSaved(status, "food goals", "food goals database", false);
+        if (ask) AppAlertNotSaved(status, "food goals", kFoodGoalsDbName, false);
         return false;
     }
     return true;

@@ -465,7 +465,7 @@ int16_t MeasLogSave(FileRec* log, Form* f, MeasEntry* entry, int16_t index) {
         ReadGoal(&goal);
         for (int16_t n = 0; n < count; ++n) goal.values[stats[n]] = values[n];
         if (WriteGoal(&goal) != 0) {
-            AppAlertNotSaved(-1, "measurement goals", "measurement goals database");
+            AppAlertNotSaved(-1, "measurement goals", kMeasGoalsDbName, false);
             return -1;
         }
         s->goal = goal;
@@ -519,7 +519,7 @@ void MeasBmiCalc(Form* f) {
             s->goal.values[kWeightStat] = w;
             s->goal.values[kHeightStat] = h;
             s->goal.values[kBmiStat] = bmi;
-            if (WriteGoal(&s->goal) != 0) AppAlertNotSaved(-1, "measurement goals", "measurement goals database");
+            if (WriteGoal(&s->goal) != 0) AppAlertNotSaved(-1, "measurement goals", kMeasGoalsDbName, false);
         } else {
             if (s->entryIndex == kNoIndex) {
                 // A deleted day gets its entry back for the BMI.

@@ -9,6 +9,7 @@
 #include "app/core/globals.h"
 #include "app/core/start.h"
 #include "app_fixture.h"
+#include "tests/shared/scripted_input.h"
 #include "vrax/support/dates.h"
 #include "vrax/support/memory.h"
 #include "vrax/support/modules.h"
@@ -116,7 +117,13 @@ TEST_F(AppStartTest, FailedSaveKeepsThePreviousFile) {
     std::filesystem::create_directories(PrefsPath() + ".new/x");
     StartAt(kWednesday);
     App().prefs.mainTab = 2;
+    // The program tells the user before it ends: Enter closes its alert.
+    testinput::ScriptedInput::Drain();
+    testinput::ScriptedInput::Key(0x0D);
+    testinput::ScriptedInput::Type("\r");
     AppStop();
+    HostEvent left;
+    EXPECT_FALSE(HOST_PollEvent(&left)) << "no alert took the key";
     EXPECT_EQ(PrefsFile(), before);
 }
 

@@ -468,6 +468,8 @@ void RunProgram() {
         ++runs;
         AppMain(TAG("NORM"), 0, 0);
         APP_NotifyFree();
+        // A disk made to fail (failsaves) works again for the next start.
+        HOST_FaultClear();
     }
 }
 
@@ -475,7 +477,7 @@ void RunProgram() {
 // failing at call 1, 2, ... until a run makes no failing call.
 void RunSweeps() {
     for (const sweep::Mode& mode : sweep::Modes()) {
-        int failedRuns = 0, cleanRuns = 0;
+        int failedRuns = 0, cleanRuns = 0, savedLater = 0;
         for (int64_t n = 1; !g.failed; ++n) {
             if (n > sw.calls + 50) {
                 std::printf("FAIL sweep (%s): still failing at call %lld\n", mode.name, (long long)n);
@@ -517,6 +519,7 @@ void RunSweeps() {
             sweep::Files now = sweep::Snapshot(g.data);
             if (now == sw.after) {
                 ++cleanRuns;
+                if (sw.hit && sw.alertShown) ++savedLater;
             } else if (now == sw.before) {
                 ++failedRuns;
                 if (!sw.alertShown) {
@@ -532,8 +535,9 @@ void RunSweeps() {
             if (!sw.hit) break;
         }
         if (g.failed) break;
-        std::printf("sweep (%s): %lld calls, %d runs failed with an alert, %d ran to the end\n", mode.name,
-                    (long long)sw.calls, failedRuns, cleanRuns);
+        std::printf("sweep (%s): %lld calls, %d runs failed with an alert, %d ran to the end (%d of them after "
+                    "an alert)\n",
+                    mode.name, (long long)sw.calls, failedRuns, cleanRuns, savedLater);
     }
     sw.faultRun = false;
 }

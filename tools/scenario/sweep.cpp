@@ -63,7 +63,9 @@ std::string Difference(const Files& a, const Files& b) {
         } else if (i >= a.size() || b[j].first < a[i].first) {
             add(b[j++].first + " (only now)");
         } else {
-            if (a[i].second != b[j].second) add(a[i].first);
+            if (a[i].second != b[j].second)
+                add(a[i].first + " (" + std::to_string(a[i].second.size()) + " / " + std::to_string(b[j].second.size()) +
+                    " bytes)");
             ++i;
             ++j;
         }

@@ -60,7 +60,8 @@ public:
         open_ = false;
         return FIO_JournalEnd(f_, failure);
     }
-    bool open() const { return open_; }
+    // True while a journal covers the change (its own, or its group's).
+    bool open() const { return open_ || FIO_JournalActive(f_); }
 private:
     FileRec* f_;
     bool open_ = false;

@@ -50,7 +50,7 @@ Err MEMO_AppendV(const char* title, int16_t size, uint32_t flags, const char* te
     // crash leaves it as it was, never with a grown memo lacking its text.
     if (DB_GroupBegin(db) != 0) {
         FIO_Close(&db);
-        return memoerr::noMemo;
+        return memoerr::write;
     }
     int16_t n = DB_NumRecords(db);
     Err result = 0;
@@ -95,7 +95,6 @@ Err MEMO_AppendV(const char* title, int16_t size, uint32_t flags, const char* te
         if (!result) result = DB_WriteRecordAt(db, at, 0, uint32_t(memo.size()), memo.data());
     }
     Err committed = DB_GroupEnd(db, result);
-    if (!result) result = committed;
     FIO_Close(&db);
-    return result ? memoerr::noMemo : 0;
+    return result || committed ? memoerr::write : 0;
 }
