@@ -427,7 +427,10 @@ void MeasLogRefresh(Form* f, MeasEntry* entry, MeasPage* page) {
             MeasEntry fresh;
             DietInitRecord(&fresh);
             fresh.date = g.logDate;
+            // A log that cannot take the entry now (full, or a failing disk)
+            // shows the day empty; saving a value tells why it cannot be kept.
             if (MeasEntryInsert(log.get(), insert, &fresh) == 0) s->entryIndex = insert;
+            else s->deferCreate = 1;
         }
     }
     MeasLogDrawRows(log.get(), entry, s->entryIndex, page, f);

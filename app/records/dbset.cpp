@@ -15,6 +15,7 @@
 const char kFoodUserDbName[] = "Brisquel_FoodUserDB.PDB";
 const char kActiUserDbName[] = "Brisquel_ActiUserDB.PDB";
 const char kFoodCatsDbName[] = "Brisquel_FoodCats.PDB";
+const char kImportingSuffix[] = " (importing)";
 const char kFoodHistoryDbName[] = "Brisquel_FoodHistory.PDB";
 const char kActiHistoryDbName[] = "Brisquel_ActiHistory.PDB";
 const char kMeasHistoryDbName[] = "Brisquel_MeasHistory.PDB";
@@ -159,6 +160,10 @@ int16_t DietListItemDatabases(int16_t kind, char names[][kItemDbNameSize], char*
         while (FIO_DirNext(walk, entry, nullptr, nullptr, &attributes, nullptr, 0, kDietCreator, 0) == 0) {
             // Folders, and names that the list could not hold whole, are passed over.
             if ((attributes & 1) || std::strlen(entry) >= size_t(kItemDbNameSize)) continue;
+            // An import's database while it is written (left only when the
+            // disk refused its removal) is not one of the item databases.
+            const size_t length = std::strlen(entry), tail = std::strlen(kImportingSuffix);
+            if (length > tail && std::strcmp(entry + length - tail, kImportingSuffix) == 0) continue;
             DietDb db(entry, kDietModeRead);
             if (!db) continue;
             Tag type = DietDbType(db.get());

@@ -13,6 +13,7 @@ struct ItemDbList;
 
 extern const char kFoodUserDbName[];    // "Brisquel_FoodUserDB.PDB"
 extern const char kActiUserDbName[];    // "Brisquel_ActiUserDB.PDB"
+extern const char kImportingSuffix[];  // " (importing)": an import's database being written
 extern const char kFoodCatsDbName[];    // "Brisquel_FoodCats.PDB"
 extern const char kFoodHistoryDbName[];
 extern const char kActiHistoryDbName[];

@@ -60,6 +60,7 @@ struct SweepState {
     bool alertShown = false;   // an alert was up when the actions ended
     bool dismissing = false;   // closing alerts before ending the run
     int dismissed = 0;
+    bool onceOnly = false;     // `sweep once`: the disk fails at one call only
 };
 SweepState sw;
 
@@ -370,7 +371,7 @@ bool Run(const ScriptLine& l) {
         }
         sw.hit = HOST_FaultCount() >= sw.n;
         HOST_FaultClear();
-        sw.alertShown = sweep::IsAlert(GUI_FormGetForm(0));
+        sw.alertShown = sweep::IsErrorAlert(GUI_FormGetForm(0));
         sw.dismissing = true;
         return false;
     }
@@ -468,8 +469,6 @@ void RunProgram() {
         ++runs;
         AppMain(TAG("NORM"), 0, 0);
         APP_NotifyFree();
-        // A disk made to fail (failsaves) works again for the next start.
-        HOST_FaultClear();
     }
 }
 
@@ -477,6 +476,7 @@ void RunProgram() {
 // failing at call 1, 2, ... until a run makes no failing call.
 void RunSweeps() {
     for (const sweep::Mode& mode : sweep::Modes()) {
+        if (sw.onceOnly && mode.persistent) continue;
         int failedRuns = 0, cleanRuns = 0, savedLater = 0;
         for (int64_t n = 1; !g.failed; ++n) {
             if (n > sw.calls + 50) {
@@ -523,7 +523,7 @@ void RunSweeps() {
             } else if (now == sw.before) {
                 ++failedRuns;
                 if (!sw.alertShown) {
-                    std::printf("FAIL %s: nothing was changed and no alert was shown\n", where.c_str());
+                    std::printf("FAIL %s: nothing was changed and no error alert was shown\n", where.c_str());
                     g.failed = true;
                 }
             } else {
@@ -586,7 +586,10 @@ int main(int argc, char** argv) {
     }
     g.firstAction = g.next;
     for (size_t i = g.next; i < g.lines.size(); ++i) {
-        if (g.lines[i].verb == "sweep" && sw.begin == 0) sw.begin = i;
+        if (g.lines[i].verb == "sweep" && sw.begin == 0) {
+            sw.begin = i;
+            sw.onceOnly = !g.lines[i].args.empty() && g.lines[i].args[0] == "once";
+        }
         if (g.lines[i].verb == "endsweep" && sw.begin != 0 && sw.end == 0) sw.end = i;
     }
     if (sw.begin != 0 && sw.end == 0) {

@@ -3,6 +3,7 @@
 #include <errno.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -27,6 +28,13 @@ const std::vector<Mode>& Modes() {
 namespace {
 
 bool Ignored(const std::string& name) {
+    // Files written beside their target and renamed over it; one is left
+    // only when the failing disk refuses its deletion, and is replaced next time.
+    auto endsWith = [&](const char* tail) {
+        size_t n = std::strlen(tail);
+        return name.size() >= n && name.compare(name.size() - n, n, tail) == 0;
+    };
+    if (endsWith(".new") || endsWith(" (importing)")) return true;
     return name == "VRAX Debug Output.txt" || name == "Saved_Preferences_Brsq" ||
            name == "Window_Preferences_Brsq" || name == "Brisquel.lock" ||
            name.rfind("Cached_Forms_Data_", 0) == 0 || name.rfind("Key_Mappings_", 0) == 0;
@@ -115,5 +123,6 @@ void RecoverJournals(const std::string& dataFolder) {
 }
 
 bool IsAlert(const Form* form) { return form && form->resType == TAG("ALRT"); }
+bool IsErrorAlert(const Form* form) { return IsAlert(form) && (form->flags & formflag::alertError); }
 
 }  // namespace sweep

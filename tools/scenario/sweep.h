@@ -39,7 +39,8 @@ bool RestoreSeed(const std::string& dataFolder);
 // does when it opens the databases next).
 void RecoverJournals(const std::string& dataFolder);
 
-// True when the form is an alert.
+// True when the form is an alert; an error alert (one that tells of a failure).
 bool IsAlert(const Form* form);
+bool IsErrorAlert(const Form* form);
 
 }  // namespace sweep

@@ -1,7 +1,5 @@
 // Script actions for full databases: a log or the user item database filled
 // to the most records a database holds, written directly as one file.
-#include <errno.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -12,7 +10,6 @@
 #include "app/records/decimal_use.h"
 #include "app/records/items.h"
 #include "app/records/logs.h"
-#include "host/host.h"
 #include "tools/scenario/verbs.h"
 #include "vrax/files/fileio.h"
 #include "vrax/pdb/pdb.h"
@@ -124,17 +121,9 @@ std::string FullFoods(const ScriptLine& l, bool*) {
     return WriteDatabase(kFoodUserDbName, TAG("FD99"), records, kFoodItemSize);
 }
 
-// failsaves: from now on every host file write, flush, rename and deletion
-// fails as on a full disk, until the program ends.
-std::string FailSaves(const ScriptLine&, bool*) {
-    HOST_FaultSet(hostfault::all, 1, ENOSPC, true, false);
-    return "";
-}
-
 const ScenarioVerbs kVerbs{
     {"fulllog", true, FullLog},
     {"fullfoods", true, FullFoods},
-    {"failsaves", false, FailSaves},
 };
 
 }  // namespace
