@@ -73,7 +73,9 @@ void PrefsLoadMeasUnitNames(SavedPrefs& prefs);
 
 // The preference file in the data folder.
 Err PrefsLoad(SavedPrefs& prefs, uint16_t version);
-void PrefsSave(const SavedPrefs& prefs, uint16_t version);
+// 0, or the error that kept the file from being replaced (the previous file
+// is then left as it was).
+Err PrefsSave(const SavedPrefs& prefs, uint16_t version);
 // The file image (header and block) and its reading, for the file functions above.
 void PrefsFileImage(const SavedPrefs& prefs, uint16_t version, uint8_t out[kPrefsHeaderSize + kPrefsBlockSize]);
 Err PrefsReadImage(SavedPrefs& prefs, uint16_t version, const uint8_t* file, uint32_t fileSize);

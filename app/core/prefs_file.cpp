@@ -30,10 +30,10 @@ Err PrefsLoad(SavedPrefs& prefs, uint16_t version) {
 
 // Replaced as a whole, so a save that fails part-way never leaves the user
 // without a preference file.
-void PrefsSave(const SavedPrefs& prefs, uint16_t version) {
+Err PrefsSave(const SavedPrefs& prefs, uint16_t version) {
     char name[31];
     PrefsFileName(name, "");
     std::vector<uint8_t> image(kPrefsHeaderSize + kPrefsBlockSize);
     PrefsFileImage(prefs, version, image.data());
-    FIO_ReplaceFile(kDataVolume, kDataFolder, name, image.data(), int32_t(image.size()));
+    return FIO_ReplaceFile(kDataVolume, kDataFolder, name, image.data(), int32_t(image.size()));
 }

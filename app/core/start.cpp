@@ -3,6 +3,7 @@
 #include "app/core/formglue.h"
 #include "app/core/globals.h"
 #include "app/main/mainscreen.h"
+#include "vrax/dialogs/dialogs.h"
 #include "vrax/files/fileio.h"
 #include "vrax/forms/runtime.h"
 #include "vrax/graphics/graphics.h"
@@ -96,7 +97,9 @@ int AppStart() {
 void AppStop() {
     AppGlobals& g = App();
     g.prefs.notSquare = AppWindowIsSquare() ? 0 : 1;
-    PrefsSave(g.prefs, kPrefsVersion);
+    // The window is still up: a preference file that cannot be written is
+    // told before the program ends.
+    if (PrefsSave(g.prefs, kPrefsVersion) != 0) GUI_Alert(TAG("dPrf"));
     StopModules();
 }
 

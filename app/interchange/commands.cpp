@@ -61,17 +61,31 @@ void Export(const KindTexts& k) {
     int16_t volume = 0;
     char folder[FIO_PathSize], name[FIO_DirNameSize];
     if (!ChooseFile(TAG("iSav"), k.defaultFile, &volume, folder, name)) return;
-    FIO_Delete(volume, folder, name);
+    // The text goes to a file beside the chosen one, which it replaces only
+    // once it is written whole: a full disk leaves the old file as it was.
+    char temp[FIO_DirNameSize + 8];
+    STR_Printf(temp, int16_t(sizeof temp - 1), "%s.new", name);
+    FIO_Delete(volume, folder, temp);
     FileRec* file = nullptr;
-    if (FIO_Open(&file, volume, folder, name, FIO_ModeWrite) != 0 || !file) return;
+    if (FIO_Open(&file, volume, folder, temp, FIO_ModeWrite) != 0 || !file) {
+        GUI_AlertArgs(TAG("dNSv"), 0, "export file");
+        return;
+    }
     ProgressBox* box = nullptr;
     GUI_DialogProgressOpen(&box, progtag::titleId, k.exportTitle, progtag::buttonId, TAG("$abo"));
     XchExportResult r = XchExportRun(k.kind, file, [&](int16_t index, const char* itemName) {
         return GUI_DialogProgressUpdate(box, 0, -1, "#%hd: %s", index, itemName) == int32_t(TAG("ABRT"));
     });
     GUI_DialogProgressClose(&box);
-    GUI_AlertArgs(TAG("iSOK"), 0, r.original, r.modified);
+    Err e = r.writeFailed ? fioerr::shortWrite : FIO_Flush(file);
     FIO_Close(&file);
+    if (e == 0) e = FIO_Rename(volume, folder, temp, name);
+    if (e != 0) {
+        FIO_Delete(volume, folder, temp);
+        GUI_AlertArgs(TAG("dNSv"), 0, "export file");
+        return;
+    }
+    GUI_AlertArgs(TAG("iSOK"), 0, r.original, r.modified);
 }
 
 void Import(const KindTexts& k) {
@@ -120,6 +134,10 @@ void Import(const KindTexts& k) {
     FIO_Close(&file);
     if (r.readFailed || r.targetFailed)
         GUI_Alert(TAG("iRFl"));
+    else if (r.full)
+        GUI_AlertArgs(TAG("dDFl"), 0, k.target);
+    else if (r.writeFailed)
+        GUI_AlertArgs(TAG("dNSv"), 0, "imported items");
     else
         GUI_AlertArgs(TAG("iLOK"), 0, r.added, r.updated);
     if (r.outsideScheme > 0) GUI_AlertArgs(k.outsideAlert, 0, int32_t(r.outsideScheme));

@@ -533,7 +533,14 @@ XchImportResult Importer::run() {
         return result_;
     }
     if (!changed) return result_;
-    if (ItemImageCommit(image_, target_) != 0) return result_;
+    if (image_.records.size() > size_t(kDietMaxRecords)) {
+        result_.full = true;
+        return result_;
+    }
+    if (ItemImageCommit(image_, target_) != 0) {
+        result_.writeFailed = true;
+        return result_;
+    }
     result_.committed = true;
     finish();
     return result_;

@@ -43,6 +43,8 @@ struct XchImportResult {
     bool committed = false;     // the target database was written
     bool readFailed = false;    // the file could not be read through
     bool targetFailed = false;  // the existing target could not be read
+    bool writeFailed = false;   // the target could not be written: nothing was changed
+    bool full = false;          // more items than a database holds: nothing was changed
 };
 
 // Runs the import of `kind` (kKindFood or kKindActi) into `target`. Mode

@@ -5,6 +5,7 @@
 
 #include "app/records/codec.h"
 #include "app/records/dbfile.h"
+#include "app/records/dbset.h"
 #include "vrax/files/fileio.h"
 #include "vrax/pdb/pdb.h"
 
@@ -137,7 +138,7 @@ void ItemImageTempName(const char* fileName, char* out) {
     char name[FIO_NameSize * 2];
     size_t len = std::min<size_t>(std::strlen(fileName), FIO_NameSize - 1);
     std::memcpy(name, fileName, len);
-    std::memcpy(name + len, " (importing)", 13);
+    std::memcpy(name + len, kImportingSuffix, std::strlen(kImportingSuffix) + 1);
     std::memcpy(out, name, FIO_NameSize - 1);
     out[FIO_NameSize - 1] = 0;
 }

@@ -193,7 +193,8 @@ void ReportDayText(uint32_t day, const ReportOptions& o, std::string* out) {
 }
 
 int32_t ReportWriteRange(const ReportOptions& o, FileRec* file,
-                         const std::function<bool(int32_t index, int32_t days)>& progress) {
+                         const std::function<bool(int32_t index, int32_t days)>& progress, bool* failed) {
+    if (failed) *failed = false;
     int32_t bytes = 0;
     uint32_t from = DietMidnight(o.from), to = DietMidnight(o.to);
     if (from > to) return 0;
@@ -204,11 +205,15 @@ int32_t ReportWriteRange(const ReportOptions& o, FileRec* file,
         if (progress && progress(i, days)) break;
         DayText(src, from + uint32_t(i) * kDay, o, &text);
         if (text.empty()) continue;
+        // Without a memo database the memo output writes nothing, as before;
+        // a memo database that cannot be changed ends the report.
+        bool ok = file ? FIO_Write(file, text.data(), int32_t(text.size())) == int32_t(text.size())
+                       : MEMO_Append(kReportFileName, 0, 0, text.c_str()) != memoerr::write;
+        if (!ok) {
+            if (failed) *failed = true;
+            break;
+        }
         bytes += int32_t(text.size());
-        if (file)
-            FIO_Write(file, text.data(), int32_t(text.size()));
-        else
-            MEMO_Append(kReportFileName, 0, 0, text.c_str());
     }
     return bytes;
 }
@@ -259,22 +264,43 @@ void ReportCommand() {
         }
     bool memo = p.reportOutput == 1;
     FileRec* file = nullptr;
+    // The text file is written beside the old one and replaces it only when
+    // it is complete: a full disk leaves the old report as it was.
+    char temp[FIO_NameSize + 8];
+    STR_Printf(temp, int16_t(sizeof temp - 1), "%s.new", kReportFileName);
+    bool failed = false;
     if (!memo) {
-        FIO_Delete(0, kHomeFolder, kReportFileName);
-        if (FIO_Open(&file, 0, kHomeFolder, kReportFileName, FIO_ModeWrite) != 0 || !file) {
+        FIO_Delete(0, kHomeFolder, temp);
+        if (FIO_Open(&file, 0, kHomeFolder, temp, FIO_ModeWrite) != 0 || !file) {
             GUI_AlertArgs(TAG("rTEr"), 0, kReportFileName);
             GUI_FormClose(&form);
             return;
         }
-        FIO_Write(file, "Brisquel_Report.txt\n", 20);
+        failed = FIO_Write(file, "Brisquel_Report.txt\n", 20) != 20;
     }
     ProgressBox* box = nullptr;
     GUI_DialogProgressOpen(&box, progtag::titleId, TAG("Repo"), progtag::buttonId, TAG("$abo"));
-    int32_t bytes = ReportWriteRange(o, file, [&](int32_t index, int32_t days) {
-        return GUI_DialogProgressUpdate(box, days, index, nullptr) == int32_t(TAG("ABRT"));
-    });
+    int32_t bytes = 0;
+    if (!failed) {
+        bytes = ReportWriteRange(o, file, [&](int32_t index, int32_t days) {
+            return GUI_DialogProgressUpdate(box, days, index, nullptr) == int32_t(TAG("ABRT"));
+        }, &failed);
+    }
     GUI_DialogProgressClose(&box);
-    if (file) FIO_Close(&file);
-    GUI_AlertArgs(memo ? TAG("rMem") : TAG("rTxt"), 0, bytes, kReportFileName);
+    bool placed = true;
+    if (file) {
+        if (!failed) failed = FIO_Flush(file) != 0;
+        FIO_Close(&file);
+        if (!failed) placed = FIO_Rename(0, kHomeFolder, temp, kReportFileName) == 0;
+        if (failed || !placed) FIO_Delete(0, kHomeFolder, temp);
+    }
+    if (failed && memo)
+        GUI_Alert(TAG("dMem"));
+    else if (failed)
+        GUI_AlertArgs(TAG("dNSv"), 0, "report");
+    else if (!placed)   // something that is not a file holds the name
+        GUI_AlertArgs(TAG("rTEr"), 0, kReportFileName);
+    else
+        GUI_AlertArgs(memo ? TAG("rMem") : TAG("rTxt"), 0, bytes, kReportFileName);
     GUI_FormClose(&form);
 }

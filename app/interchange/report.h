@@ -25,9 +25,11 @@ void ReportDayText(uint32_t day, const ReportOptions& options, std::string* out)
 // Writes the day blocks of the range into the file, or (file null) appends
 // each to a memo titled "Brisquel_Report.txt". `progress` gets the day's
 // index and the number of days and answers true to stop. Returns the bytes
-// of the day blocks.
+// of the day blocks. A write that fails ends the report and sets *failed
+// (when given).
 int32_t ReportWriteRange(const ReportOptions& options, FileRec* file,
-                         const std::function<bool(int32_t index, int32_t days)>& progress);
+                         const std::function<bool(int32_t index, int32_t days)>& progress,
+                         bool* failed = nullptr);
 
 // A value as the report writes it: cut to one decimal, a zero decimal dropped.
 std::string ReportNumber(const Decimal& value);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/core/globals.h"
+#include "app/core/savealert.h"
 #include "app/items/itemcalc.h"
 #include "app/items/itemdelete.h"
 #include "app/items/itemforms.h"
@@ -39,13 +40,14 @@ bool SameBytes(const ActiItem& a, const ActiItem& b) {
 }
 
 // Stores the activity in the user database: rewritten where its code is,
-// inserted in code order otherwise. false when the database cannot be written.
-bool Store(const ActiItem& item) {
+// inserted in code order otherwise. 0, kDietFull, or -1 when the database
+// cannot be written.
+int16_t Store(const ActiItem& item) {
     DietDb db(App().actiDbs.userName[0] ? App().actiDbs.userName : kActiUserDbName, kDietModeReadWrite);
-    if (!db) return false;
+    if (!db) return -1;
     int16_t index = 0;
-    if (DietFindIdIndex(db.get(), item.id, &index) == 0) return ActiItemWrite(db.get(), index, &item) == 0;
-    return ActiItemInsert(db.get(), &item, index) == 0;
+    if (DietFindIdIndex(db.get(), item.id, &index) == 0) return ActiItemWrite(db.get(), index, &item) == 0 ? 0 : -1;
+    return ActiItemInsert(db.get(), &item, index);
 }
 
 void Ok(Form* f, ActiDetail* d, uint32_t* result) {
@@ -71,14 +73,18 @@ void Ok(Form* f, ActiDetail* d, uint32_t* result) {
         ItemsAlertNotSaved(App().actiDbs.userName);
         return;
     }
-    if (!Store(item)) ItemsAlertNotSaved(App().actiDbs.userName);
+    if (int16_t status = Store(item); status != 0) ItemsAlertNotSaved(App().actiDbs.userName, status);
     d->item = item;
 }
 
 void Delete(ActiDetail* d, uint32_t* result) {
     if (GUI_AlertArgs(TAG("aDel"), 0, d->original.name) != 0) return;
     char kept[kItemDbNameSize] = "";
-    ActiItemDeleteEverywhere(d->original.id, kept, int16_t(sizeof kept));
+    if (ActiItemDeleteEverywhere(d->original.id, kept, int16_t(sizeof kept)) == kItemNotDeleted) {
+        // Nothing was deleted: the editor stays.
+        AppAlertNotSaved(-1, "deletion of the activity", "exercise log");
+        return;
+    }
     *result = TAG("OKAY");
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/core/globals.h"
+#include "app/core/savealert.h"
 #include "app/items/foodedit.h"
 #include "app/items/itemforms.h"
 #include "app/logs/foodadd.h"
@@ -236,7 +237,11 @@ int16_t FoodCategoryEditHandler(Tag, Form* f, intptr_t userData, uint32_t* resul
             return 1;
         case TAG("OKAY"):
             CategoryWriteBack(f, page);
-            FoodCatsSaveNames(f);
+            if (FoodCatsSaveNames(f) != 0) {
+                // The form stays, so that the names can be saved again.
+                AppAlertNotSaved(-1, "category names", kFoodCatsDbName, false);
+                return 1;
+            }
             *result = TAG("OKAY");
             return 1;
         default: return 0;

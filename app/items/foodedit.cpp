@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/core/globals.h"
+#include "app/core/savealert.h"
 #include "app/items/itemcalc.h"
 #include "app/items/itemdelete.h"
 #include "app/items/itemforms.h"
@@ -161,8 +162,13 @@ void Delete(FoodEdit*, uint32_t* result) {
     FoodItem& item = App().editFood;
     if (GUI_AlertArgs(TAG("fDli"), 0, item.name) != 0) return;
     char kept[kItemDbNameSize] = "";
-    if (FoodItemDeleteEverywhere(item.id, kept, int16_t(sizeof kept)) != 0)
-        GUI_AlertArgs(TAG("fDlK"), 0, item.name, kept);
+    int16_t status = FoodItemDeleteEverywhere(item.id, kept, int16_t(sizeof kept));
+    if (status == kItemNotDeleted) {
+        // Nothing was deleted: the editor stays.
+        AppAlertNotSaved(-1, "deletion of the food", "food log");
+        return;
+    }
+    if (status != 0) GUI_AlertArgs(TAG("fDlK"), 0, item.name, kept);
     *result = TAG("Dele");
 }
 
@@ -203,18 +209,31 @@ void Recalculate(Form* f, FoodEdit* e) {
 
 // Stores the buffer in the user database: rewritten where its code is;
 // otherwise its log entries are pointed at the new place and it is inserted.
-bool Store(const FoodItem& item) {
+// Both databases change or neither. 0, kDietFull or -1.
+int16_t Store(const FoodItem& item) {
     const FoodDbList& list = App().foodDbs;
     const char* userName = list.userName[0] ? list.userName : kFoodUserDbName;
     DietDb db(userName, kDietModeReadWrite);
-    if (!db) return false;
+    if (!db) return -1;
     int16_t index = 0;
-    if (DietFindIdIndex(db.get(), item.id, &index) == 0) return FoodItemWrite(db.get(), index, &item) == 0;
+    if (DietFindIdIndex(db.get(), item.id, &index) == 0) return FoodItemWrite(db.get(), index, &item) == 0 ? 0 : -1;
+    if (DietDbCount(db.get()) >= kDietMaxRecords) return kDietFull;
     int16_t userIndex = 0;
     for (int16_t d = 0; d < list.count; ++d)
         if (!std::strcmp(list.names[d], userName)) userIndex = d;
-    FoodEntryRelocate(item.id, index, userIndex);
-    return FoodItemInsert(db.get(), &item, index) == 0;
+    // The log's entries are repointed under one change that is kept only
+    // once the food is stored.
+    DietDb log(kFoodHistoryDbName, kDietModeReadWrite);
+    DietDbChange logChange;
+    if (log && (logChange.begin(log.get()) != 0 || FoodEntryRelocate(log.get(), item.id, index, userIndex) != 0))
+        return -1;
+    if (int16_t status = FoodItemInsert(db.get(), &item, index); status != 0) return status;
+    if (log && logChange.commit() != 0) {
+        // The entries point at the old place again: so must the food be.
+        DietDbRemove(db.get(), index);
+        return -1;
+    }
+    return 0;
 }
 
 void Ok(Form* f, FoodEdit* e, Tag tag, uint32_t* result) {
@@ -227,8 +246,8 @@ void Ok(Form* f, FoodEdit* e, Tag tag, uint32_t* result) {
     case -2: ItemsAlertNotNumber(e->panel.badText); return;
     default: break;
     }
-    if (!Store(g.editFood)) {
-        ItemsAlertNotSaved(g.foodDbs.userName[0] ? g.foodDbs.userName : kFoodUserDbName);
+    if (int16_t status = Store(g.editFood); status != 0) {
+        ItemsAlertNotSaved(g.foodDbs.userName[0] ? g.foodDbs.userName : kFoodUserDbName, status);
         *result = TAG("CANC");
         return;
     }

@@ -1,17 +1,28 @@
 #include "app/items/itemdelete.h"
 
+#include <string>
+#include <vector>
+
 #include "app/core/globals.h"
 #include "app/records/dbfile.h"
 #include "app/records/dbset.h"
 #include "app/records/logs.h"
+#include "vrax/pdb/pdb.h"
 #include "vrax/support/strings.h"
 
 namespace {
 
+// A removed item record, kept so that it can be put back.
+struct Removed {
+    std::string dbName;
+    int16_t index;
+    std::vector<uint8_t> bytes;
+};
+
 // Runs the bounded search-and-remove rounds. 0 when the code is found
 // nowhere at the end; -1 with the keeping database's name otherwise.
 int16_t RemoveEverywhere(int16_t kind, Tag code, bool stopOnFailure, char* keptName, int16_t size,
-                         DietRecordRemover remover) {
+                         DietRecordRemover remover, std::vector<Removed>* removed) {
     const ItemDbList& list = DietItemDbList(kind);
     int16_t kept = -1;
     for (int16_t round = 0; round < kDeleteRounds; ++round) {
@@ -22,10 +33,16 @@ int16_t RemoveEverywhere(int16_t kind, Tag code, bool stopOnFailure, char* keptN
         }
         if (dbi < 0 || dbi >= list.count) break;
         kept = dbi;
+        Removed r{list.names[dbi], rec, {}};
+        {
+            DietDb db(list.names[dbi], kDietModeRead);
+            DietDbFetch(db.get(), rec, &r.bytes);
+        }
         if (!remover(list.names[dbi], rec)) {
             if (stopOnFailure) break;
             continue;
         }
+        removed->push_back(std::move(r));
         kept = -1;
     }
     if (kept < 0) {
@@ -38,6 +55,58 @@ int16_t RemoveEverywhere(int16_t kind, Tag code, bool stopOnFailure, char* keptN
     return -1;
 }
 
+// Puts removed item records back, the last removed first.
+void PutBack(const std::vector<Removed>& removed) {
+    for (auto it = removed.rbegin(); it != removed.rend(); ++it) {
+        DietDb db(it->dbName.c_str(), kDietModeReadWrite);
+        if (db && !it->bytes.empty())
+            DB_InsertRecordData(db.get(), it->index, uint32_t(it->bytes.size()), it->bytes.data(),
+                                uint32_t(it->bytes.size()));
+    }
+}
+
+// Removes the code's entries from an open log, last record first; the number
+// removed, or -1 when a removal fails.
+int16_t RemoveEntries(FileRec* db, int16_t kind, Tag code) {
+    int16_t removed = 0;
+    for (int16_t i = int16_t(DietDbCount(db) - 1); i >= 0; --i) {
+        Tag id = 0;
+        if (kind == kKindFood) {
+            FoodEntry e{};
+            if (FoodEntryRead(db, i, &e) != 0) continue;
+            id = e.foodId;
+        } else {
+            ActiEntry e{};
+            if (ActiEntryRead(db, i, &e) != 0) continue;
+            id = e.actiId;
+        }
+        if (id != code) continue;
+        if (DietDbRemove(db, i) != 0) return -1;
+        ++removed;
+    }
+    return removed;
+}
+
+// The item's records and its log entries: the entries are removed under one
+// change of the log, kept when `keepEntries` says so for the outcome of the
+// item removal.
+int16_t DeleteEverywhere(int16_t kind, Tag code, bool stopOnFailure, char* keptName, int16_t size,
+                         DietRecordRemover remover) {
+    DietDb log(kind == kKindFood ? kFoodHistoryDbName : kActiHistoryDbName, kDietModeReadWrite);
+    DietDbChange change;
+    if (log && (change.begin(log.get()) != 0 || RemoveEntries(log.get(), kind, code) < 0)) return kItemNotDeleted;
+    std::vector<Removed> removed;
+    int16_t r = RemoveEverywhere(kind, code, stopOnFailure, keptName, size, remover, &removed);
+    // A food that a database keeps keeps its entries, which still find it;
+    // an activity's entries go in any case.
+    if (r != 0 && kind == kKindFood) return r;
+    if (log && change.commit() != 0) {
+        PutBack(removed);
+        return kItemNotDeleted;
+    }
+    return r;
+}
+
 }  // namespace
 
 bool DietRemoveItemRecord(const char* dbName, int16_t index) {
@@ -48,31 +117,17 @@ bool DietRemoveItemRecord(const char* dbName, int16_t index) {
 int16_t DietDeleteLogEntries(int16_t kind, Tag code) {
     DietDb db(kind == kKindFood ? kFoodHistoryDbName : kActiHistoryDbName, kDietModeReadWrite);
     if (!db) return 0;
-    int16_t removed = 0;
-    for (int16_t i = int16_t(DietDbCount(db.get()) - 1); i >= 0; --i) {
-        Tag id = 0;
-        if (kind == kKindFood) {
-            FoodEntry e{};
-            if (FoodEntryRead(db.get(), i, &e) != 0) continue;
-            id = e.foodId;
-        } else {
-            ActiEntry e{};
-            if (ActiEntryRead(db.get(), i, &e) != 0) continue;
-            id = e.actiId;
-        }
-        if (id == code && DietDbRemove(db.get(), i) == 0) ++removed;
-    }
+    DietDbChange change;
+    if (change.begin(db.get()) != 0) return -1;
+    int16_t removed = RemoveEntries(db.get(), kind, code);
+    if (removed < 0 || change.commit() != 0) return -1;
     return removed;
 }
 
 int16_t FoodItemDeleteEverywhere(Tag code, char* keptName, int16_t size, DietRecordRemover remover) {
-    if (RemoveEverywhere(kKindFood, code, true, keptName, size, remover) != 0) return -1;
-    DietDeleteLogEntries(kKindFood, code);
-    return 0;
+    return DeleteEverywhere(kKindFood, code, true, keptName, size, remover);
 }
 
 int16_t ActiItemDeleteEverywhere(Tag code, char* keptName, int16_t size, DietRecordRemover remover) {
-    int16_t r = RemoveEverywhere(kKindActi, code, false, keptName, size, remover);
-    DietDeleteLogEntries(kKindActi, code);
-    return r;
+    return DeleteEverywhere(kKindActi, code, false, keptName, size, remover);
 }

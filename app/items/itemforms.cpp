@@ -3,12 +3,16 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/records/codec.h"
 #include "vrax/controls/controls.h"
 #include "vrax/dialogs/dialogs.h"
 
 void ItemsAlertNotNumber(const char* text) { GUI_AlertArgs(TAG("fENm"), 0, text ? text : ""); }
 
-void ItemsAlertNotSaved(const char* dbName) { GUI_AlertArgs(TAG("iNoW"), 0, dbName ? dbName : ""); }
+void ItemsAlertNotSaved(const char* dbName, int16_t status) {
+    if (status == kDietFull) GUI_AlertArgs(TAG("dDFl"), 0, dbName ? dbName : "");
+    else GUI_AlertArgs(TAG("iNoW"), 0, dbName ? dbName : "");
+}
 
 Tag ItemsCodeOf(const char* text) {
     if (!text || !*text) return 0;

@@ -5,8 +5,9 @@
 
 // "'text' is not a number" (alert fENm).
 void ItemsAlertNotNumber(const char* text);
-// The named database cannot be written; nothing was stored (alert iNoW).
-void ItemsAlertNotSaved(const char* dbName);
+// The named database cannot be written (alert iNoW), or, for status
+// kDietFull, is full (alert dDFl); nothing was stored.
+void ItemsAlertNotSaved(const char* dbName, int16_t status = -1);
 // The id code of a picker row: the decimal text of its 32-bit value; 0 for
 // another text.
 Tag ItemsCodeOf(const char* text);

@@ -10,6 +10,7 @@
 #include "app/core/appstrings.h"
 #include "app/core/datepick.h"
 #include "app/core/globals.h"
+#include "app/core/savealert.h"
 #include "app/items/actidb.h"
 #include "app/logs/actilog_core.h"
 #include "app/logs/actilog_internal.h"
@@ -410,8 +411,12 @@ int16_t ActiLogSaveFields(FileRec* log, Form* f, int16_t selected, int16_t) {
         if (Control* field = CTL_Find(f, kValues[bad])) CTL_SetValue(field, 3);
         return -1;
     }
-    if (st->goalMode) ActiGoalStore(goals.get(), &goal);
-    else ActiEntryWrite(log, selected, &e);
+    int16_t status = st->goalMode ? (goals ? ActiGoalStore(goals.get(), &goal) : int16_t(-1)) : ActiEntryWrite(log, selected, &e);
+    if (status != 0) {
+        if (st->goalMode) AppAlertNotSaved(status, "exercise goals", kActiGoalsDbName, false);
+        else AppAlertNotSaved(status, "exercise entry", "exercise log");
+        return -1;
+    }
     return 0;
 }
 

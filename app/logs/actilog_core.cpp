@@ -78,7 +78,8 @@ int16_t ActiInsertNew(FileRec* log, uint32_t date, Tag id, uint16_t mask, int32_
     e.mask = mask;
     if (mask & 1u) DEC_FromLong(&e.values[0], minutes);
     int16_t at = ActiEntryInsertIndex(log, e.date, ActiName(id).c_str());
-    return ActiEntryInsert(log, at, &e) == 0 ? at : int16_t(-1);
+    int16_t status = ActiEntryInsert(log, at, &e);
+    return status == 0 ? at : status == kDietFull ? kDietFull : int16_t(-1);
 }
 
 bool ActiDayHasActivity(FileRec* log, uint32_t date, Tag id) {
@@ -121,6 +122,9 @@ int16_t ActiCopyChosen(FileRec* log, uint32_t dest, uint32_t source, const std::
     dest = DietMidnight(dest);
     source = DietMidnight(source);
     if (!log || dest == source) return 0;
+    // The copies are one change: all of them or none.
+    DietDbChange change;
+    if (change.begin(log) != 0) return -1;
     int16_t copied = 0;
     for (int16_t row : rows) {
         // Found again for every row: copies inserted before the source day
@@ -136,10 +140,10 @@ int16_t ActiCopyChosen(FileRec* log, uint32_t dest, uint32_t source, const std::
         if (DayHasName(log, dest, name)) continue;
         e.date = dest;
         int16_t at = ActiEntryInsertIndex(log, dest, name.c_str());
-        if (ActiEntryInsert(log, at, &e) != 0) return -1;
+        if (int16_t status = ActiEntryInsert(log, at, &e); status != 0) return status == kDietFull ? kDietFull : -1;
         ++copied;
     }
-    return copied;
+    return change.commit() == 0 ? copied : int16_t(-1);
 }
 
 bool ActiCaloriesBurned(const Decimal& weight, const Decimal& perPoundHour, int32_t minutes, bool kilograms,

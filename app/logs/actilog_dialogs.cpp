@@ -8,6 +8,7 @@
 
 #include "app/core/datepick.h"
 #include "app/core/globals.h"
+#include "app/core/savealert.h"
 #include "app/items/actidb.h"
 #include "app/logs/actilog_core.h"
 #include "app/logs/actilog_internal.h"
@@ -106,8 +107,14 @@ void AddChosen(Form* f, AddContext* ctx) {
         int32_t minutes = 0;
         if (!ActiPickTime(CTL_GetItemText(list, r), &minutes)) continue;
         DietDb log(kActiHistoryDbName, kDietModeReadWrite);
-        if (!log) return;
-        if (ActiInsertNew(log.get(), g.logDate, code, mask, minutes) >= 0) ctx->lastAdded = code;
+        int16_t status = log ? ActiInsertNew(log.get(), g.logDate, code, mask, minutes) : int16_t(-1);
+        log.close();
+        if (status >= 0) {
+            ctx->lastAdded = code;
+            continue;
+        }
+        AppAlertNotSaved(status, "exercise entry", "exercise log");
+        return;
     }
 }
 
@@ -211,7 +218,12 @@ int16_t GoalHandler(Tag, Form* f, intptr_t user, uint32_t*, int16_t event, Event
     }
     for (int i = 0; i < 3; ++i) ctx->goal.goals[i] = values[i];
     DietDb goals(kActiGoalsDbName, kDietModeReadWrite);
-    if (goals) ActiGoalStore(goals.get(), &ctx->goal);
+    int16_t status = goals ? ActiGoalStore(goals.get(), &ctx->goal) : int16_t(-1);
+    goals.close();
+    if (status != 0) {
+        AppAlertNotSaved(status, "exercise goals", kActiGoalsDbName, false);
+        return 1;
+    }
     return 0;
 }
 
@@ -345,15 +357,22 @@ void ActiRemoveEntries(uint32_t date) {
     if (GUI_DialogRun(f, nullptr, 0, -1, 0) != TAG("OKAY") || rows.empty()) return;
     Control* list = CTL_Find(f, TAG("lac1"));
     DietDb log(kActiHistoryDbName, kDietModeReadWrite);
-    if (!log) return;
+    // The chosen entries go in one change: all of them or, on a failure, none.
+    DietDbChange change;
+    bool ok = log && change.begin(log.get()) == 0;
     int16_t removed = 0;
-    for (size_t r = 0; r < rows.size(); ++r) {
+    for (size_t r = 0; ok && r < rows.size(); ++r) {
         if (!CTL_GetItemCheck(list, int16_t(r))) continue;
         int16_t index = int16_t(rows[r].index - removed);
         uint32_t key = 0;
         if (!DietDbKey(log.get(), index, &key) || DietMidnight(key) != date) continue;
-        if (DietDbRemove(log.get(), index) == 0) ++removed;
+        if (DietDbRemove(log.get(), index) != 0) ok = false;
+        else ++removed;
     }
+    if (ok) ok = change.commit() == 0;
+    else change.rollback();
+    log.close();
+    if (!ok) AppAlertNotSaved(-1, "removal of the exercise entries", "exercise log");
 }
 
 void ActiCopyOpen() {
@@ -378,7 +397,8 @@ int16_t ActiCopyEntries(FileRec* log, uint32_t dest, uint32_t source) {
     std::vector<int16_t> chosen;
     for (int16_t r = 0; r < int16_t(rows.size()); ++r)
         if (CTL_GetItemCheck(list, r)) chosen.push_back(r);
-    ActiCopyChosen(log, dest, source, chosen);
+    if (int16_t status = ActiCopyChosen(log, dest, source, chosen); status < 0)
+        AppAlertNotSaved(status, "copied exercise entries", "exercise log");
     return 0;
 }
 
@@ -419,9 +439,12 @@ void ActiQuickChosen(Form* day, Tag code) {
     Tag select = 0;
     if (ActiPickTime(name, &minutes)) {
         DietDb log(kActiHistoryDbName, kDietModeReadWrite);
-        if (log && !ActiDayHasActivity(log.get(), g.logDate, code) &&
-            ActiInsertNew(log.get(), g.logDate, code, mask, minutes) >= 0)
-            select = code;
+        if (log && !ActiDayHasActivity(log.get(), g.logDate, code)) {
+            int16_t status = ActiInsertNew(log.get(), g.logDate, code, mask, minutes);
+            log.close();
+            if (status >= 0) select = code;
+            else AppAlertNotSaved(status, "exercise entry", "exercise log");
+        }
     }
     RefreshDay(day, select);
 }

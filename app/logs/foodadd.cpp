@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/core/globals.h"
+#include "app/core/savealert.h"
 #include "app/items/fooddb.h"
 #include "app/logs/itempicker.h"
 #include "app/records/dbfile.h"
@@ -162,8 +163,10 @@ bool Add(Form* f) {
         // The log is opened for each insertion, not held across the forms.
         DietDb log(kFoodHistoryDbName, kDietModeReadWrite);
         FoodEntry& added = g.editFoodEntry;
-        if (!log || FoodEntryInsert(log.get(), FoodEntryInsertIndex(log.get(), added.date, added.meal), &added) != 0)
-            GUI_Alert(TAG("fNSv"));
+        int16_t status = log ? FoodEntryInsert(log.get(), FoodEntryInsertIndex(log.get(), added.date, added.meal), &added) : -1;
+        log.close();
+        if (status == kDietFull) AppAlertNotSaved(status, "food entry", "food log");
+        else if (status != 0) GUI_Alert(TAG("fNSv"));
     }
     return true;
 }

@@ -7,6 +7,7 @@
 
 #include "app/core/datepick.h"
 #include "app/core/globals.h"
+#include "app/core/savealert.h"
 #include "app/items/fooddb.h"
 #include "app/logs/calcgoal.h"
 #include "app/logs/foodadd.h"
@@ -366,7 +367,13 @@ bool SaveGoals(Form* f, bool ask) {
         return false;
     }
     DietDb db(kFoodGoalsDbName, kDietModeReadWrite);
-    if (db) FoodGoalWrite(db.get(), &goal);
+    int16_t status = db ? FoodGoalWrite(db.get(), &goal) : int16_t(-1);
+    db.close();
+    if (status != 0) {
+        // The screen stays, so that the goals can be saved again.
+        if (ask) AppAlertNotSaved(status, "food goals", kFoodGoalsDbName, false);
+        return false;
+    }
     return true;
 }
 

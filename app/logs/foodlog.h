@@ -29,8 +29,9 @@ int16_t FoodMealCount(FileRec* foodLog, int16_t meal, uint32_t date, int16_t fir
 // gets -999 for it.
 void FoodLogDayTotals(uint32_t date, int16_t first, Decimal totals[4]);
 
-// Copies the entries the user ticks from `source` to `destination`; -1 when
-// there is nothing to copy (same day, or no entries on the source day).
+// Copies the entries the user ticks from `source` to `destination`, all of
+// them or none; -1 when there is nothing to copy (same day, or no entries on
+// the source day), kDietFull or kDietWriteFailed when they could not be saved.
 int16_t FoodCopyEntries(uint32_t destination, uint32_t source, FileRec* foodLog);
 
 // The goal fields from a calculator result: calories C and the plan's

@@ -8,6 +8,7 @@
 
 #include "app/core/datepick.h"
 #include "app/core/globals.h"
+#include "app/core/savealert.h"
 #include "app/logs/foodadd.h"
 #include "app/logs/foodlog_internal.h"
 #include "app/logs/logrange.h"
@@ -153,6 +154,11 @@ int16_t FoodCopyEntries(uint32_t destination, uint32_t source, FileRec* foodLog)
     bool confirmed = false;
     std::vector<int16_t> ticked = PickEntries(rows, &confirmed);
     if (!confirmed) return 0;
+    if (ticked.empty()) return 0;
+    // The copies are added as one change: all of them or, when one cannot
+    // be saved, none.
+    DietDbChange change;
+    if (change.begin(log) != 0) return kDietWriteFailed;
     // Each insert before the source day moves its entries down by one.
     int16_t shift = 0;
     for (int16_t row : ticked) {
@@ -160,10 +166,11 @@ int16_t FoodCopyEntries(uint32_t destination, uint32_t source, FileRec* foodLog)
         if (FoodEntryRead(log, int16_t(indexes[size_t(row)] + shift), &e) != 0 || e.date != source) continue;
         int16_t at = CopyPosition(log, destination, FoodName(e.foodId));
         e.date = destination;
-        if (FoodEntryInsert(log, at, &e) != 0) continue;
+        if (int16_t status = FoodEntryInsert(log, at, &e); status != 0)
+            return status == kDietFull ? kDietFull : kDietWriteFailed;
         if (source > destination) ++shift;
     }
-    return 0;
+    return change.commit() == 0 ? 0 : kDietWriteFailed;
 }
 
 void FoodLogCopyDialog() {
@@ -173,7 +180,9 @@ void FoodLogCopyDialog() {
     uint32_t result = GUI_DialogRun(form, CopyHandler, reinterpret_cast<intptr_t>(&d), -1, 0);
     GUI_FormClose(&form);
     if (result != TAG("OKAY")) return;
-    if (FoodCopyEntries(App().logDate, d.source, nullptr) == -1) GUI_Alert(TAG("aDup"));
+    int16_t status = FoodCopyEntries(App().logDate, d.source, nullptr);
+    if (status == -1) GUI_Alert(TAG("aDup"));
+    else if (status != 0) AppAlertNotSaved(status, "copied food entries", "food log");
 }
 
 // ---- deleting ----
@@ -205,8 +214,10 @@ void FoodRemoveSelected() {
     FoodEntry again{};
     // Removed only while the record is still the entry the user confirmed.
     if (log && FoodEntryRead(log.get(), g.logSelected, &again) == 0 && again.foodId == e.foodId &&
-        again.date == e.date)
-        DietDbRemove(log.get(), g.logSelected);
+        again.date == e.date && DietDbRemove(log.get(), g.logSelected) != 0) {
+        log.close();
+        AppAlertNotSaved(-1, "removal of the food entry", "food log");
+    }
 }
 
 // ---- the quick list ----
@@ -277,7 +288,11 @@ void QuickFood(FoodLogState* st, Tag code) {
         DietDb log(kFoodHistoryDbName, kDietModeReadWrite);
         if (!log) return;
         at = FoodEntryInsertIndex(log.get(), e.date, e.meal);
-        if (FoodEntryInsert(log.get(), at, &e) != 0) return;
+        if (int16_t status = FoodEntryInsert(log.get(), at, &e); status != 0) {
+            log.close();
+            AppAlertNotSaved(status, "food entry", "food log");
+            return;
+        }
     }
     FoodLogClearSelection(st);
     g.logSelected = at;
@@ -285,8 +300,11 @@ void QuickFood(FoodLogState* st, Tag code) {
     if (FoodQuantityOpen(true, 0, 0) == -1) {
         DietDb log(kFoodHistoryDbName, kDietModeReadWrite);
         FoodEntry stored{};
-        if (log && FoodEntryRead(log.get(), at, &stored) == 0 && stored.foodId == code && stored.date == e.date)
-            DietDbRemove(log.get(), at);
+        if (log && FoodEntryRead(log.get(), at, &stored) == 0 && stored.foodId == code && stored.date == e.date &&
+            DietDbRemove(log.get(), at) != 0) {
+            log.close();
+            AppAlertNotSaved(-1, "removal of the new food entry", "food log");
+        }
     } else if (st) {
         st->expanded[e.meal] = 1;
     }

@@ -35,13 +35,17 @@ int32_t DietDeleteLogRange(const char* logName, uint32_t from, uint32_t to) {
     if (!db) return -1;
     from = DietMidnight(from);
     to = DietMidnight(to);
+    // Removals and sorts are one change: a failure leaves the log as it was.
+    DietDbChange change;
+    if (change.begin(db.get()) != 0) return -1;
     int32_t removed = RemoveRuns(db.get(), from, to);
-    DietSortLogByDate(db.get());
     if (removed < 0) return -1;
+    DietSortLogByDate(db.get());
     // A log that was out of date order may hide entries of the range from the
     // binary search; once sorted, a second pass finds them.
     int32_t more = RemoveRuns(db.get(), from, to);
     if (more < 0) return -1;
     if (more > 0) DietSortLogByDate(db.get());
+    if (change.commit() != 0) return -1;
     return removed + more;
 }

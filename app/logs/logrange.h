@@ -4,6 +4,6 @@
 
 // Removes every entry of the log `logName` dated from..to (midnights,
 // inclusive), then sorts the log by date again. Returns the number of entries
-// removed, or -1 when the log cannot be opened or a removal fails (what was
-// removed before the failure stays removed; nothing else is touched).
+// removed, or -1 when the log cannot be opened or changed (the log is then as
+// it was before).
 int32_t DietDeleteLogRange(const char* logName, uint32_t from, uint32_t to);

@@ -10,6 +10,7 @@
 
 #include "app/core/datepick.h"
 #include "app/core/globals.h"
+#include "app/core/savealert.h"
 #include "app/logs/logrange.h"
 #include "app/main/mainscreen.h"
 #include "app/records/dbfile.h"
@@ -70,17 +71,15 @@ int16_t WriteGoal(MeasGoal* g) {
     DietDb db(kMeasGoalsDbName, kDietModeReadWrite);
     if (!db) return -1;
     g->unused = 0;
-    bool inserted = false;
+    // The first goal record and its values are one change.
+    DietDbChange change;
+    if (change.begin(db.get()) != 0) return -1;
     if (DietDbCount(db.get()) == 0) {
         DietStampLogHeader(db.get());
         if (DietDbInsert(db.get(), 0, kMeasGoalSize) != 0) return -1;
-        inserted = true;
     }
-    if (MeasEntryWrite(db.get(), 0, g) != 0) {
-        if (inserted) DietDbRemove(db.get(), 0);
-        return -1;
-    }
-    return 0;
+    if (MeasEntryWrite(db.get(), 0, g) != 0) return -1;
+    return change.commit() == 0 ? 0 : -1;
 }
 
 // Rows that fit the panel: one per font line plus a pixel, at most twelve.
@@ -428,7 +427,10 @@ void MeasLogRefresh(Form* f, MeasEntry* entry, MeasPage* page) {
             MeasEntry fresh;
             DietInitRecord(&fresh);
             fresh.date = g.logDate;
+            // A log that cannot take the entry now (full, or a failing disk)
+            // shows the day empty; saving a value tells why it cannot be kept.
             if (MeasEntryInsert(log.get(), insert, &fresh) == 0) s->entryIndex = insert;
+            else s->deferCreate = 1;
         }
     }
     MeasLogDrawRows(log.get(), entry, s->entryIndex, page, f);
@@ -465,25 +467,38 @@ int16_t MeasLogSave(FileRec* log, Form* f, MeasEntry* entry, int16_t index) {
         MeasGoal goal;
         ReadGoal(&goal);
         for (int16_t n = 0; n < count; ++n) goal.values[stats[n]] = values[n];
-        if (WriteGoal(&goal) != 0) return -1;
+        if (WriteGoal(&goal) != 0) {
+            AppAlertNotSaved(-1, "measurement goals", kMeasGoalsDbName, false);
+            return -1;
+        }
         s->goal = goal;
         return 0;
     }
     if (index == kNoIndex) {
-        // Deleted or never stored: an entry is made only for a value.
+        // Deleted or never stored: an entry is made only for a value, with
+        // its values in the same change.
         if (!anyValue || !log) return 0;
         MeasEntry fresh;
         DietInitRecord(&fresh);
         fresh.date = g.logDate;
         int16_t insert = 0;
         if (DietFindRange(log, g.logDate, g.logDate, &insert, false) >= 0) return -1;
-        if (MeasEntryInsert(log, insert, &fresh) != 0) return -1;
-        index = insert;
+        for (int16_t n = 0; n < count; ++n) fresh.values[stats[n]] = values[n];
+        if (int16_t status = MeasEntryInsert(log, insert, &fresh); status != 0) {
+            AppAlertNotSaved(status, "measurement entry", "measurement log");
+            return -1;
+        }
+        *entry = fresh;
         s->entryIndex = insert;
         s->deferCreate = 0;
+        if (insert == DietDbCount(log) - 1) MeasFollowLatest(*entry, &g.prefs);
+        return 0;
     }
     for (int16_t n = 0; n < count; ++n) entry->values[stats[n]] = values[n];
-    if (MeasEntryWrite(log, index, entry) != 0) return -1;
+    if (MeasEntryWrite(log, index, entry) != 0) {
+        AppAlertNotSaved(-1, "measurement entry", "measurement log");
+        return -1;
+    }
     if (index == DietDbCount(log) - 1) MeasFollowLatest(*entry, &g.prefs);
     return 0;
 }
@@ -507,7 +522,7 @@ void MeasBmiCalc(Form* f) {
             s->goal.values[kWeightStat] = w;
             s->goal.values[kHeightStat] = h;
             s->goal.values[kBmiStat] = bmi;
-            WriteGoal(&s->goal);
+            if (WriteGoal(&s->goal) != 0) AppAlertNotSaved(-1, "measurement goals", kMeasGoalsDbName, false);
         } else {
             if (s->entryIndex == kNoIndex) {
                 // A deleted day gets its entry back for the BMI.
@@ -516,13 +531,21 @@ void MeasBmiCalc(Form* f) {
                 fresh.date = g.logDate;
                 int16_t insert = 0;
                 DietFindRange(log.get(), g.logDate, g.logDate, &insert, false);
-                if (MeasEntryInsert(log.get(), insert, &fresh) == 0) {
+                for (size_t k = 0; k < std::size(fresh.values); ++k) fresh.values[k] = s->entry.values[k];
+                fresh.values[kBmiStat] = bmi;
+                if (int16_t status = MeasEntryInsert(log.get(), insert, &fresh); status == 0) {
                     s->entryIndex = insert;
                     s->deferCreate = 0;
+                    s->entry = fresh;
+                } else {
+                    AppAlertNotSaved(status, "measurement entry", "measurement log");
                 }
+            } else {
+                MeasEntry changed = s->entry;
+                changed.values[kBmiStat] = bmi;
+                if (MeasEntryWrite(log.get(), s->entryIndex, &changed) == 0) s->entry = changed;
+                else AppAlertNotSaved(-1, "measurement entry", "measurement log");
             }
-            s->entry.values[kBmiStat] = bmi;
-            if (s->entryIndex >= 0) MeasEntryWrite(log.get(), s->entryIndex, &s->entry);
         }
     }
     MeasLogDrawRows(log.get(), &s->entry, s->entryIndex, &s->page, f);

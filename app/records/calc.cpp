@@ -164,14 +164,19 @@ int16_t MeasGoalGet(Decimal* dest, int16_t stat) {
 
 void FoodEntryRelocate(Tag foodId, int16_t recordIndex, int16_t dbIndex) {
     DietDb db(kFoodHistoryDbName, kDietModeReadWrite);
-    int16_t n = DietDbCount(db.get());
+    FoodEntryRelocate(db.get(), foodId, recordIndex, dbIndex);
+}
+
+int16_t FoodEntryRelocate(FileRec* foodLog, Tag foodId, int16_t recordIndex, int16_t dbIndex) {
+    int16_t n = DietDbCount(foodLog);
     for (int16_t i = 0; i < n; ++i) {
         FoodEntry e{};
-        if (FoodEntryRead(db.get(), i, &e) != 0 || e.foodId != foodId) continue;
+        if (FoodEntryRead(foodLog, i, &e) != 0 || e.foodId != foodId) continue;
         e.itemIndex = recordIndex;
         e.dbIndex = dbIndex;
-        FoodEntryWrite(db.get(), i, &e);
+        if (FoodEntryWrite(foodLog, i, &e) != 0) return -1;
     }
+    return 0;
 }
 
 int16_t DietQuickListItemRow(int16_t kind, Tag code, char* row, int16_t size) {

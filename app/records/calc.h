@@ -35,8 +35,11 @@ int16_t FoodGoalGet(Decimal* dest, int16_t index);
 int16_t ActiGoalGet(Decimal* dest, Tag actiId, int16_t stat);
 int16_t MeasGoalGet(Decimal* dest, int16_t stat);
 
-// Rewrites the cached item position of every food entry of one food.
+// Rewrites the cached item position of every food entry of one food; the
+// second form works on an open food log and stops at the first write that
+// fails (-1).
 void FoodEntryRelocate(Tag foodId, int16_t recordIndex, int16_t dbIndex);
+int16_t FoodEntryRelocate(FileRec* foodLog, Tag foodId, int16_t recordIndex, int16_t dbIndex);
 
 // Quick lists: 12 id codes, 0 marks a free slot.
 constexpr int kQuickSlots = 12;

@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "app/records/dbfile.h"
 #include "app/records/dbset.h"
+#include "app/records/items.h"
 #include "vrax/controls/controls.h"
 #include "vrax/support/strings.h"
 
@@ -26,14 +28,26 @@ void FoodCatsFillLists(Form* form, Tag nameList, Tag codeList, bool withCounts, 
     FillRows(CTL_Find(form, codeList), codes);
 }
 
-void FoodCatsSaveNames(Form* form) {
+int16_t FoodCatsSaveNames(Form* form) {
     Control* codes = CTL_Find(form, TAG("ctid"));
     Control* names = CTL_Find(form, TAG("cate"));
-    if (!codes || !names) return;
+    if (!codes || !names) return 0;
+    DietDb db(kFoodCatsDbName, kDietModeReadWrite);
+    if (!db) return -1;
+    // Every name in one change: all of them are renamed or none.
+    DietDbChange change;
+    if (change.begin(db.get()) != 0) return -1;
     int16_t n = CTL_GetCount(codes);
     for (int16_t i = 0; i < n; ++i) {
         int32_t code = STR_ToLong(CTL_GetItemText(codes, i));
         if (code < 0 || code > 0xFFFF) continue;
-        FoodCatsSaveName(uint16_t(code), CTL_GetItemText(names, i));
+        // A code that no record has is skipped; a write that fails ends it.
+        uint16_t c = uint16_t(code);
+        FoodCategory probe{};
+        bool known = false;
+        for (int16_t r = 0; r < DietDbCount(db.get()) && !known; ++r)
+            known = FoodCategoryRead(db.get(), r, &probe) == 0 && probe.code == c;
+        if (known && FoodCatsSaveName(db.get(), c, CTL_GetItemText(names, i)) != 0) return -1;
     }
+    return change.commit() == 0 ? 0 : -1;
 }

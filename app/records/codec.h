@@ -66,6 +66,10 @@ int16_t DietRecordRead(FileRec* db, int16_t index, const DietField* fields);
 // writing or is too short to hold the packed fields.
 int16_t DietRecordWrite(FileRec* db, int16_t index, const DietField* fields);
 constexpr int16_t kDietWriteFailed = -2560;
+// An insertion refused because the database already holds the most records
+// it can (its record indexes are 16-bit); nothing was changed.
+constexpr int16_t kDietFull = -2561;
+constexpr int16_t kDietMaxRecords = 32767;
 
 // Big-endian helpers shared by the record modules and their tests.
 inline uint16_t DietGet16(const uint8_t* p) { return uint16_t((p[0] << 8) | p[1]); }

@@ -66,6 +66,27 @@ Err DietDbRemove(FileRec* db, int16_t index) {
     return DB_RemoveRecords(db, index, 1, nullptr);
 }
 
+Err DietDbChange::begin(FileRec* db) {
+    rollback();
+    if (!db) return errc::badParams;
+    if (Err e = DB_GroupBegin(db)) return e;
+    db_ = db;
+    return 0;
+}
+
+Err DietDbChange::commit() {
+    if (!db_) return errc::badParams;
+    FileRec* db = db_;
+    db_ = nullptr;
+    return DB_GroupEnd(db, 0);
+}
+
+void DietDbChange::rollback() {
+    if (!db_) return;
+    DB_GroupEnd(db_, fioerr::journal);
+    db_ = nullptr;
+}
+
 Tag DietDbType(FileRec* db) {
     Tag kind = 0, type = 0;
     if (!db) return 0;

@@ -62,3 +62,23 @@ Err DietDbRemove(FileRec* db, int16_t index);
 Tag DietDbType(FileRec* db);
 // Sets backup attribute, type and creator `Brsq`.
 Err DietDbSetHeader(FileRec* db, Tag type);
+
+// Several changes of one open database made as one: begin() saves the file
+// in its rollback journal; commit() keeps every change since, and a change
+// left without commit() (a failure, an early return) is rolled back, so the
+// database is as it was before begin().
+class DietDbChange {
+public:
+    DietDbChange() = default;
+    ~DietDbChange() { rollback(); }
+    DietDbChange(const DietDbChange&) = delete;
+    DietDbChange& operator=(const DietDbChange&) = delete;
+    // 0, or the error that kept the change from starting (nothing was written).
+    Err begin(FileRec* db);
+    // 0 when every change is kept; otherwise all of them were rolled back.
+    Err commit();
+    void rollback();
+
+private:
+    FileRec* db_ = nullptr;
+};

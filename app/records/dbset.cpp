@@ -16,6 +16,7 @@
 const char kFoodUserDbName[] = "Brisquel_FoodUserDB.PDB";
 const char kActiUserDbName[] = "Brisquel_ActiUserDB.PDB";
 const char kFoodCatsDbName[] = "Brisquel_FoodCats.PDB";
+const char kImportingSuffix[] = " (importing)";
 const char kFoodHistoryDbName[] = "Brisquel_FoodHistory.PDB";
 const char kActiHistoryDbName[] = "Brisquel_ActiHistory.PDB";
 const char kMeasHistoryDbName[] = "Brisquel_MeasHistory.PDB";
@@ -123,15 +124,27 @@ int16_t DietCreateMissingDatabases() {
 void FoodCatsCreateDefault() {
     DietDb db(kFoodCatsDbName, kDietModeReadWrite);
     if (!db) return;
-    DietDbSetHeader(db.get(), kDietLogType);
+    // Header, records and names are one change: after a crash or a failing
+    // disk the database holds all 32 categories or none.
+    DietDbChange change;
+    if (change.begin(db.get()) != 0) return;
+    if (DietDbSetHeader(db.get(), kDietLogType) != 0) return;
     if (DietDbInsert(db.get(), 0, kFoodCategorySize, kFoodCategories) != 0) return;
     for (int i = 0; i < kFoodCategories; ++i) {
         FoodCategory cat{};
         cat.code = uint16_t((uint8_t(kDefaultCategories[i].code[0]) << 8) |
                             uint8_t(kDefaultCategories[i].code[1]));
         CopyName(cat.name, kDefaultCategories[i].name, sizeof cat.name);
-        FoodCategoryWrite(db.get(), int16_t(i), &cat);
+        if (FoodCategoryWrite(db.get(), int16_t(i), &cat) != 0) return;
     }
+    change.commit();
+}
+
+bool FoodCatsMissing() {
+    if (!DietDbExists(kFoodCatsDbName)) return true;
+    // A file left without records (its creation was cut short) holds no categories.
+    DietDb db(kFoodCatsDbName, kDietModeRead);
+    return db && DietDbCount(db.get()) == 0;
 }
 
 int16_t DietListItemDatabases(int16_t kind, char names[][kItemDbNameSize], char* userName,
@@ -148,6 +161,10 @@ int16_t DietListItemDatabases(int16_t kind, char names[][kItemDbNameSize], char*
         while (FIO_DirNext(walk, entry, nullptr, nullptr, &attributes, nullptr, 0, kDietCreator, 0) == 0) {
             // Folders, and names that the list could not hold whole, are passed over.
             if ((attributes & 1) || std::strlen(entry) >= size_t(kItemDbNameSize)) continue;
+            // An import's database while it is written (left only when the
+            // disk refused its removal) is not one of the item databases.
+            const size_t length = std::strlen(entry), tail = std::strlen(kImportingSuffix);
+            if (length > tail && std::strcmp(entry + length - tail, kImportingSuffix) == 0) continue;
             DietDb db(entry, kDietModeRead);
             if (!db) continue;
             Tag type = DietDbType(db.get());
@@ -246,12 +263,16 @@ void FoodCatsRows(bool withCounts, bool nonEmptyOnly, std::vector<std::string>* 
 
 int16_t FoodCatsSaveName(uint16_t code, const char* name) {
     DietDb db(kFoodCatsDbName, kDietModeReadWrite);
-    int16_t n = DietDbCount(db.get());
+    return FoodCatsSaveName(db.get(), code, name);
+}
+
+int16_t FoodCatsSaveName(FileRec* db, uint16_t code, const char* name) {
+    int16_t n = DietDbCount(db);
     for (int16_t i = 0; i < n; ++i) {
         FoodCategory cat{};
-        if (FoodCategoryRead(db.get(), i, &cat) != 0 || cat.code != code) continue;
+        if (FoodCategoryRead(db, i, &cat) != 0 || cat.code != code) continue;
         CopyName(cat.name, name, sizeof cat.name);
-        return FoodCategoryWrite(db.get(), i, &cat);
+        return FoodCategoryWrite(db, i, &cat);
     }
     return -1;
 }
@@ -262,7 +283,7 @@ bool DietOpenDatabaseSet() {
     g.foodDbs.count = DietListItemDatabases(kKindFood, g.foodDbs.names, g.foodDbs.userName, kFoodUserDbName);
     g.actiDbs.count = DietListItemDatabases(kKindActi, g.actiDbs.names, g.actiDbs.userName, kActiUserDbName);
     DietCreateMissingDatabases();
-    if (!DietDbExists(kFoodCatsDbName)) FoodCatsCreateDefault();
+    if (FoodCatsMissing()) FoodCatsCreateDefault();
     FoodCatsLoad();
     for (int16_t c : g.foodCats.counts)
         if (c > 0) return true;

@@ -13,6 +13,7 @@ struct ItemDbList;
 
 extern const char kFoodUserDbName[];    // "Brisquel_FoodUserDB.PDB"
 extern const char kActiUserDbName[];    // "Brisquel_ActiUserDB.PDB"
+extern const char kImportingSuffix[];  // " (importing)": an import's database being written
 extern const char kFoodCatsDbName[];    // "Brisquel_FoodCats.PDB"
 extern const char kFoodHistoryDbName[];
 extern const char kActiHistoryDbName[];
@@ -31,6 +32,8 @@ constexpr int kFoodCategories = 32;
 int16_t DietCreateMissingDatabases();
 // Creates "Brisquel_FoodCats.PDB" with the 32 default categories.
 void FoodCatsCreateDefault();
+// True when the category database does not exist or holds no records.
+bool FoodCatsMissing();
 // Finds the item databases of a kind in the program folder, creating the
 // user database when there is none, and lists their names greatest type
 // first (at most 15; the user database is always among them). Returns the
@@ -55,8 +58,10 @@ void FoodCatsLoad();
 void FoodCatsRows(bool withCounts, bool nonEmptyOnly, std::vector<std::string>* names,
                   std::vector<std::string>* codes);
 // Renames the category record with the code (at most 79 characters); -1
-// when no record has that code.
+// when no record has that code or it cannot be written. The second form
+// works on the open category database.
 int16_t FoodCatsSaveName(uint16_t code, const char* name);
+int16_t FoodCatsSaveName(FileRec* db, uint16_t code, const char* name);
 
 // The item database list of a kind (from the application's globals).
 const ItemDbList& DietItemDbList(int16_t kind);

@@ -48,6 +48,7 @@ bool InRange(FileRec* db, int16_t index) { return index >= 0 && index < DietDbCo
 template <class R, class F>
 int16_t InsertFrom(FileRec* db, int16_t index, int16_t size, const R& rec, F fieldsOf) {
     if (!db || index < 0 || index > DietDbCount(db) || size <= 0) return -1;
+    if (DietDbCount(db) >= kDietMaxRecords) return kDietFull;
     R tmp = rec;
     auto fields = fieldsOf(tmp);
     uint8_t packed[512];

@@ -9,6 +9,10 @@
 #include "app/core/globals.h"
 #include "app/core/start.h"
 #include "app_fixture.h"
+#include "host/headless/headless.h"
+#include "tests/shared/scripted_input.h"
+#include "vrax/forms/form.h"
+#include "vrax/forms/runtime.h"
 #include "vrax/support/dates.h"
 #include "vrax/support/memory.h"
 #include "vrax/support/modules.h"
@@ -116,7 +120,20 @@ TEST_F(AppStartTest, FailedSaveKeepsThePreviousFile) {
     std::filesystem::create_directories(PrefsPath() + ".new/x");
     StartAt(kWednesday);
     App().prefs.mainTab = 2;
+    // The program tells the user before it ends: the alert shown is noted
+    // and closed with Enter.
+    static Tag shown = 0;
+    shown = 0;
+    HOST_HeadlessSetIdleHook([](uint32_t) {
+        Form* top = GUI_FormGetForm(0);
+        if (!top || top->resType != TAG("ALRT")) return;
+        shown = top->tag;
+        testinput::ScriptedInput::Key(0x0D);
+        testinput::ScriptedInput::Type("\r");
+    });
     AppStop();
+    HOST_HeadlessSetIdleHook(nullptr);
+    EXPECT_EQ(shown, TAG("dPrf"));
     EXPECT_EQ(PrefsFile(), before);
 }
 

@@ -57,6 +57,17 @@ const std::vector<Operation>& Operations() {
              DB_ReleaseRecord(&r);
              return e;
          }},
+        {"a group of changes",
+         [](FileRec* f) {
+             if (Err e = DB_GroupBegin(f)) return e;
+             const std::string data(30, 'G');
+             Err e = DB_InsertRecords(f, 2, 30, 1, nullptr);
+             if (!e) e = DB_WriteRecordAt(f, 2, 0, uint32_t(data.size()), data.data());
+             if (!e) e = DB_RemoveRecords(f, 7, 2, nullptr);
+             if (!e) e = DB_ResizeRecord(f, 4, 700, nullptr);
+             if (!e) DB_Sort(f, ByFirstByte, 0);
+             return DB_GroupEnd(f, e);
+         }},
         {"set header fields",
          [](FileRec* f) {
              uint32_t date = 0x12345678;

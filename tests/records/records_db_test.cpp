@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <string>
 
 #include "app/records/calc.h"
 #include "app/records/items.h"
@@ -455,6 +457,87 @@ TEST_F(DietRecordsDbTest, MeasurementEntriesAndSortByDate) {
         EXPECT_EQ(m.values[0].magnitude, uint32_t(expect[i])) << i;
     }
     EXPECT_EQ(Records(kMeasHistoryDbName)[0].size(), 168u);
+}
+
+}  // namespace
+
+namespace {
+
+// Every insertion the program makes, into a database that already holds
+// 32,767 records (the most its 16-bit indexes reach) and into one that
+// holds one record fewer.
+TEST_F(DietRecordsDbTest, InsertingIntoAFullDatabaseIsRefusedAndChangesNothing) {
+    struct Case {
+        const char* name;
+        const char* file;
+        Tag type;
+        size_t size;
+        std::function<int16_t(FileRec*, int16_t)> insert;
+    };
+    const Case cases[] = {
+        {"food entry", kFoodHistoryDbName, TAG("diet"), kFoodEntrySize,
+         [](FileRec* db, int16_t at) {
+             FoodEntry e = Entry(500 * D, "0001", kMealLunch);
+             return FoodEntryInsert(db, at, &e);
+         }},
+        {"exercise entry", kActiHistoryDbName, TAG("diet"), kActiEntrySize,
+         [](FileRec* db, int16_t at) {
+             ActiEntry e;
+             DietInitRecord(&e);
+             e.date = 500 * D;
+             e.actiId = TAG("0001");
+             return ActiEntryInsert(db, at, &e);
+         }},
+        {"measurement entry", kMeasHistoryDbName, TAG("diet"), kMeasEntrySize,
+         [](FileRec* db, int16_t at) {
+             MeasEntry e;
+             DietInitRecord(&e);
+             e.date = 500 * D;
+             e.unused = 0;
+             return MeasEntryInsert(db, at, &e);
+         }},
+        {"food item", kFoodUserDbName, TAG("FD99"), kFoodItemSize,
+         [](FileRec* db, int16_t at) {
+             FoodItem it = Food("0001", "Apple", 52, 1, kUnitServing);
+             return FoodItemInsert(db, &it, at);
+         }},
+        {"activity", kActiUserDbName, TAG("AC99"), kActiItemSize,
+         [](FileRec* db, int16_t at) {
+             ActiItem it = Acti("0001", "Rowing", 7);
+             return ActiItemInsert(db, &it, at);
+         }},
+        {"exercise goal", kActiGoalsDbName, TAG("diet"), kActiGoalSize,
+         [](FileRec* db, int16_t) {
+             ActiGoal g{};
+             g.actiId = TAG("ZZZZ");
+             for (Decimal& v : g.goals) v = DietNoValue();
+             return ActiGoalStore(db, &g);
+         }},
+    };
+    for (const Case& c : cases)
+        for (int count : {int(kDietMaxRecords), kDietMaxRecords - 1}) {
+            SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(count) + " records");
+            // Records keyed 1, 2, ...: the new one goes in the middle.
+            std::vector<Bytes> records(static_cast<size_t>(count), Bytes(c.size, 0));
+            for (int i = 0; i < count; ++i) DietPut32(records[size_t(i)].data(), uint32_t(i + 1));
+            std::string name = c.file;
+            WritePdb(name, c.type, records);
+            Bytes before = ReadHostFile(Prog(name));
+            {
+                DietDb db(c.file, kDietModeReadWrite);
+                ASSERT_TRUE(db);
+                int16_t status = c.insert(db.get(), int16_t(count / 2));
+                if (count == kDietMaxRecords) {
+                    EXPECT_EQ(status, kDietFull);
+                    EXPECT_EQ(DietDbCount(db.get()), kDietMaxRecords);
+                } else {
+                    EXPECT_EQ(status, 0);
+                    EXPECT_EQ(DietDbCount(db.get()), kDietMaxRecords);
+                }
+            }
+            if (count == kDietMaxRecords) EXPECT_EQ(ReadHostFile(Prog(name)), before);
+            EXPECT_FALSE(std::filesystem::exists(Prog(name + ".jnl")));
+        }
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "host/host.h"
 #include "tools/scenario/script.h"
 #include "tools/scenario/seed.h"
+#include "tools/scenario/sweep.h"
 #include "tools/scenario/verbs.h"
 #include "vrax/controls/controls.h"
 #include "vrax/forms/runtime.h"
@@ -38,8 +39,30 @@ struct Driver {
     std::string shots;
     std::string script;
     std::string data;
+    size_t firstAction = 0;  // the first line after the seed actions
+    int64_t startTime = 0;   // the clock when the program first starts
+    uint32_t startTicks = 0;
 };
 Driver g;
+
+// A full-disk sweep (sweep.h): where it lies in the script and how the
+// current run goes.
+struct SweepState {
+    size_t begin = 0;          // index of the `sweep` line; 0 when there is none
+    size_t end = 0;            // index of the `endsweep` line
+    bool faultRun = false;     // false for the reference run
+    const sweep::Mode* mode = nullptr;
+    int64_t n = 0;             // the failing call of this run
+    int64_t calls = 0;         // host file calls of the actions in the reference run
+    sweep::Files before, after;
+    bool reachedEnd = false;
+    bool hit = false;          // the failing call was made
+    bool alertShown = false;   // an alert was up when the actions ended
+    bool dismissing = false;   // closing alerts before ending the run
+    int dismissed = 0;
+    bool onceOnly = false;     // `sweep once`: the disk fails at one call only
+};
+SweepState sw;
 
 void Fail(const ScriptLine& l, const std::string& message) {
     std::printf("FAIL line %d (%s): %s\n", l.number, l.verb.c_str(), message.c_str());
@@ -324,6 +347,34 @@ bool Run(const ScriptLine& l) {
             Fail(l, l.args[0] + " holds " + std::to_string(size) + " bytes, expected " + l.args[1]);
         return false;
     }
+    if (v == "sweep") {
+        if (!sw.faultRun) {
+            sw.before = sweep::Snapshot(g.data);
+            HOST_FaultSet(hostfault::all, int64_t(1) << 40, 0, false, false);
+        } else {
+            if (sweep::Snapshot(g.data) != sw.before) {
+                Fail(l, "the files differ from the reference run when the actions start");
+                return false;
+            }
+            HOST_FaultSet(hostfault::all, sw.n, sw.mode->error, sw.mode->persistent, false);
+        }
+        return false;
+    }
+    if (v == "endsweep") {
+        sw.reachedEnd = true;
+        if (!sw.faultRun) {
+            sw.calls = HOST_FaultCount();
+            HOST_FaultClear();
+            sw.after = sweep::Snapshot(g.data);
+            if (sw.after == sw.before || sw.calls == 0) Fail(l, "the actions wrote nothing");
+            return false;
+        }
+        sw.hit = HOST_FaultCount() >= sw.n;
+        HOST_FaultClear();
+        sw.alertShown = sweep::IsErrorAlert(GUI_FormGetForm(0));
+        sw.dismissing = true;
+        return false;
+    }
     if (v == "quit") {
         g.done = true;
         PostClose();
@@ -352,13 +403,40 @@ void Idle(uint32_t) {
         g.waitLeft -= step;
         return;
     }
+    if (sw.dismissing && !g.done) {
+        // The failure has been shown: close the alerts; the program must then
+        // be back on one of its screens.
+        if (sweep::IsAlert(GUI_FormGetForm(0))) {
+            if (++sw.dismissed > 20) {
+                std::printf("FAIL: the alerts do not close\n");
+                g.failed = true;
+                g.done = true;
+                PostClose();
+                return;
+            }
+            PostKey(0x0D, 0);
+            return;
+        }
+        if (!GUI_FormGetForm(0)) {
+            std::printf("FAIL: no form is open after the alerts closed\n");
+            g.failed = true;
+        }
+        sw.dismissing = false;
+        g.done = true;
+        PostClose();
+        return;
+    }
     while (!g.done && !g.restart) {
+        // Once a fault run has shown its alert, the remaining actions are skipped.
+        if (sw.faultRun && g.next > sw.begin && g.next < sw.end && HOST_FaultCount() >= sw.n &&
+            sweep::IsAlert(GUI_FormGetForm(0)))
+            g.next = sw.end;
         if (g.next >= g.lines.size()) {
             g.done = true;
             break;
         }
         const ScriptLine& l = g.lines[g.next++];
-        if (Run(l)) return;
+        if (Run(l) || sw.dismissing) return;
     }
     PostClose();
 }
@@ -381,6 +459,87 @@ bool PrepareDataFolder(const std::string& dir) {
     std::FILE* marker = std::fopen((root / ".scenario").c_str(), "w");
     if (marker) std::fclose(marker);
     return !ec;
+}
+
+// Runs the program until the script (or the sweep run) ends it.
+void RunProgram() {
+    int runs = 0;
+    while (!g.failed && (runs == 0 || g.restart)) {
+        g.restart = false;
+        ++runs;
+        AppMain(TAG("NORM"), 0, 0);
+        APP_NotifyFree();
+    }
+}
+
+// The sweep's fault runs: the whole script up to the end of the sweep again,
+// failing at call 1, 2, ... until a run makes no failing call.
+void RunSweeps() {
+    for (const sweep::Mode& mode : sweep::Modes()) {
+        if (sw.onceOnly && mode.persistent) continue;
+        int failedRuns = 0, cleanRuns = 0, savedLater = 0;
+        for (int64_t n = 1; !g.failed; ++n) {
+            if (n > sw.calls + 50) {
+                std::printf("FAIL sweep (%s): still failing at call %lld\n", mode.name, (long long)n);
+                g.failed = true;
+                break;
+            }
+            if (!sweep::RestoreSeed(g.data)) {
+                std::printf("FAIL sweep: cannot restore the data folder\n");
+                g.failed = true;
+                break;
+            }
+            HostEvent drop;
+            while (HOST_PollEvent(&drop)) {
+            }
+            sw.faultRun = true;
+            sw.mode = &mode;
+            sw.n = n;
+            sw.reachedEnd = sw.hit = sw.alertShown = sw.dismissing = false;
+            sw.dismissed = 0;
+            g.next = g.firstAction;
+            g.done = g.restart = false;
+            g.waitLeft = 0;
+            g.unixTime = g.startTime;
+            g.ticks = g.startTicks;
+            SetClock();
+            RunProgram();
+            HOST_FaultClear();
+            std::string where = "sweep (" + std::string(mode.name) + ", call " + std::to_string(n) + ")";
+            if (g.failed) {
+                std::printf("FAIL %s\n", where.c_str());
+                break;
+            }
+            if (!sw.reachedEnd) {
+                std::printf("FAIL %s: the program ended before endsweep\n", where.c_str());
+                g.failed = true;
+                break;
+            }
+            sweep::RecoverJournals(g.data);
+            sweep::Files now = sweep::Snapshot(g.data);
+            if (now == sw.after) {
+                ++cleanRuns;
+                if (sw.hit && sw.alertShown) ++savedLater;
+            } else if (now == sw.before) {
+                ++failedRuns;
+                if (!sw.alertShown) {
+                    std::printf("FAIL %s: nothing was changed and no error alert was shown\n", where.c_str());
+                    g.failed = true;
+                }
+            } else {
+                std::printf("FAIL %s: the files are neither as before nor as after the actions: %s / %s\n",
+                            where.c_str(), sweep::Difference(sw.before, now).c_str(),
+                            sweep::Difference(sw.after, now).c_str());
+                g.failed = true;
+            }
+            if (!sw.hit) break;
+        }
+        if (g.failed) break;
+        std::printf("sweep (%s): %lld calls, %d runs failed with an alert, %d ran to the end (%d of them after "
+                    "an alert)\n",
+                    mode.name, (long long)sw.calls, failedRuns, cleanRuns, savedLater);
+    }
+    sw.faultRun = false;
 }
 
 }  // namespace
@@ -425,14 +584,34 @@ int main(int argc, char** argv) {
         }
         ++g.next;
     }
+    g.firstAction = g.next;
+    for (size_t i = g.next; i < g.lines.size(); ++i) {
+        if (g.lines[i].verb == "sweep" && sw.begin == 0) {
+            sw.begin = i;
+            sw.onceOnly = !g.lines[i].args.empty() && g.lines[i].args[0] == "once";
+        }
+        if (g.lines[i].verb == "endsweep" && sw.begin != 0 && sw.end == 0) sw.end = i;
+    }
+    if (sw.begin != 0 && sw.end == 0) {
+        std::printf("FAIL line %d: sweep without endsweep\n", g.lines[sw.begin].number);
+        g.failed = true;
+    }
+    if (sw.begin != 0) {
+        // Flushes still count as calls that can fail; only the waiting is skipped.
+        HOST_SetFlushEnabled(false);
+        if (!sweep::SaveSeed(g.data)) {
+            std::printf("FAIL: cannot keep a copy of the data folder\n");
+            g.failed = true;
+        }
+    }
     SetClock();
+    g.startTime = g.unixTime;
+    g.startTicks = g.ticks;
     HOST_HeadlessSetIdleHook(Idle);
-    int runs = 0;
-    while (!g.failed && (runs == 0 || g.restart)) {
-        g.restart = false;
-        ++runs;
-        AppMain(TAG("NORM"), 0, 0);
-        APP_NotifyFree();
+    RunProgram();
+    if (!g.failed && sw.begin != 0) {
+        RunSweeps();
+        g.next = g.lines.size();
     }
     HOST_HeadlessSetIdleHook(nullptr);
     if (!g.failed && g.next < g.lines.size()) {

@@ -89,3 +89,12 @@ Err DB_ResizeRecord(FileRec* file, int16_t index, uint32_t newSize, const FioPro
 Err DB_MoveRecords(FileRec* file, int16_t from, int16_t to, int16_t count, const FioProgress* progress);
 void DB_Sort(FileRec* file, DbCompareFn compare, uint32_t context);
 Err DB_GetRecordAttr(FileRec* file, int16_t index, uint32_t* flags, uint16_t* category);
+
+// Several operations on one database as one change: after DB_GroupBegin the
+// whole file is saved in its rollback journal and the operations that follow
+// write under it; DB_GroupEnd commits them together, or rolls all of them
+// back when `failure` is set or any of them met a failing file call. After a
+// crash in between the database is as it was before the group. Callers stop
+// at the first failing operation and end the group with its error.
+Err DB_GroupBegin(FileRec* file);
+Err DB_GroupEnd(FileRec* file, Err failure);

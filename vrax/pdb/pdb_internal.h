@@ -47,18 +47,21 @@ public:
     Change(const Change&) = delete;
     Change& operator=(const Change&) = delete;
     Err begin(std::initializer_list<FioRange> ranges) {
-        if (open_) return 0;
+        // Inside a group (DB_GroupBegin) the group's journal already holds the file.
+        if (open_ || FIO_JournalActive(f_)) return 0;
         Err e = FIO_JournalBegin(f_, std::span<const FioRange>(ranges.begin(), ranges.size()));
         open_ = e == 0 && FIO_JournalActive(f_);
         return e;
     }
     // Commits, or rolls back when `failure` is set or a file call failed; the result.
     Err commit(Err failure = 0) {
-        if (!open_) return failure;
+        // Within a group a failed file call is reported here; the group rolls it back.
+        if (!open_) return failure ? failure : FIO_JournalActive(f_) ? f_->journalError : Err(0);
         open_ = false;
         return FIO_JournalEnd(f_, failure);
     }
-    bool open() const { return open_; }
+    // True while a journal covers the change (its own, or its group's).
+    bool open() const { return open_ || FIO_JournalActive(f_); }
 private:
     FileRec* f_;
     bool open_ = false;

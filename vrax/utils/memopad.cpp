@@ -46,6 +46,12 @@ Err MEMO_AppendV(const char* title, int16_t size, uint32_t flags, const char* te
 
     size_t textLength = std::strlen(text);
     size_t titleLength = title ? std::strlen(title) : 0;
+    // The append is one change of the memo database: a failing disk or a
+    // crash leaves it as it was, never with a grown memo lacking its text.
+    if (DB_GroupBegin(db) != 0) {
+        FIO_Close(&db);
+        return memoerr::write;
+    }
     int16_t n = DB_NumRecords(db);
     Err result = 0;
     int16_t target = -1;
@@ -88,6 +94,7 @@ Err MEMO_AppendV(const char* title, int16_t size, uint32_t flags, const char* te
         result = DB_InsertRecords(db, at, uint32_t(memo.size()), 1, nullptr);
         if (!result) result = DB_WriteRecordAt(db, at, 0, uint32_t(memo.size()), memo.data());
     }
+    Err committed = DB_GroupEnd(db, result);
     FIO_Close(&db);
-    return result ? memoerr::noMemo : 0;
+    return result || committed ? memoerr::write : 0;
 }

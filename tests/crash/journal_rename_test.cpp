@@ -1,0 +1,221 @@
+// Journals and whole-database changes: a journal left beside a database when
+// the database is renamed (or replaced by a rename), and the default food
+// categories, which are made as one change. A child process is killed at each
+// host file call in turn (half way through a write), and every outcome must be
+// a database as it was before or as it is after, never one in between.
+#include <errno.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "app/records/dbfile.h"
+#include "app/records/dbset.h"
+#include "app/records/items.h"
+#include "tests/pdb/pdb_fixture.h"
+
+namespace {
+
+class JournalRename : public PdbTest {
+protected:
+    void SetUp() override {
+        PdbTest::SetUp();
+        HOST_SetFlushEnabled(false);
+    }
+    void TearDown() override {
+        HOST_FaultClear();
+        HOST_SetFlushEnabled(true);
+        PdbTest::TearDown();
+    }
+    bool Exists(const std::string& name) const { return std::filesystem::exists(Prog(name)); }
+
+    // Runs `work` in a child that is killed at host file call n; false when
+    // the child finished before reaching that call.
+    bool KilledAt(int64_t n, const std::function<void()>& work) {
+        FIO_Close(&db_);
+        pid_t pid = fork();
+        if (pid == 0) {
+            HOST_FaultSet(hostfault::all, n, 0, false, true);
+            work();
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    }
+
+    // A database of ten records; its bytes.
+    std::vector<uint8_t> MakeDb(const char* name, char fill) {
+        std::filesystem::remove(Prog(name));
+        Open(name);
+        for (int i = 0; i < 10; ++i) Append(std::string(size_t(30 + i * 7), char(fill + i)));
+        FIO_Close(&db_);
+        return ReadHostFile(Prog(name));
+    }
+
+    // Leaves a half-made insertion and its journal beside `name` (a child
+    // killed half way); false when no call of the insertion left one.
+    bool LeaveJournal(const char* name, int64_t n) {
+        bool killed = KilledAt(n, [&] {
+            FileRec* f = nullptr;
+            if (FIO_Open(&f, 0, "!", name, FIO_ModeReadWrite) != 0) return;
+            DB_InsertRecords(f, 3, 500, 2, nullptr);
+            FIO_Close(&f);
+        });
+        return killed && Exists(std::string(name) + ".jnl");
+    }
+
+    std::vector<uint8_t> Reopened(const char* name) {
+        Open(name);
+        FIO_Close(&db_);
+        return ReadHostFile(Prog(name));
+    }
+};
+
+TEST_F(JournalRename, ALeftoverJournalIsPlayedBackBeforeItsDatabaseIsRenamed) {
+    int journals = 0;
+    for (int64_t n = 1; n < 40; ++n) {
+        SCOPED_TRACE("killed at call " + std::to_string(n));
+        std::vector<uint8_t> before = MakeDb("Src.PDB", 'a');
+        std::filesystem::remove(Prog("Dst.PDB"));
+        if (!LeaveJournal("Src.PDB", n)) continue;
+        journals += ReadHostFile(Prog("Src.PDB")) != before;
+        ASSERT_EQ(FIO_Rename(0, "!", "Src.PDB", "Dst.PDB"), 0);
+        EXPECT_FALSE(Exists("Src.PDB.jnl"));
+        EXPECT_FALSE(Exists("Dst.PDB.jnl"));
+        EXPECT_EQ(ReadHostFile(Prog("Dst.PDB")), before);
+        EXPECT_EQ(Reopened("Dst.PDB"), before);
+    }
+    EXPECT_GT(journals, 3);
+}
+
+TEST_F(JournalRename, AJournalOfTheReplacedDatabaseIsNotPlayedIntoItsReplacement) {
+    int journals = 0;
+    for (int64_t n = 1; n < 40; ++n) {
+        SCOPED_TRACE("killed at call " + std::to_string(n));
+        std::vector<uint8_t> incoming = MakeDb("Src.PDB", 'a');
+        MakeDb("Dst.PDB", 'A');
+        if (!LeaveJournal("Dst.PDB", n)) continue;
+        ++journals;
+        ASSERT_EQ(FIO_Rename(0, "!", "Src.PDB", "Dst.PDB"), 0);
+        EXPECT_FALSE(Exists("Dst.PDB.jnl"));
+        EXPECT_EQ(Reopened("Dst.PDB"), incoming);
+    }
+    EXPECT_GT(journals, 3);
+}
+
+TEST_F(JournalRename, ARenameThatFailsAtAnyCallLosesNothing) {
+    // A journal beside a source already half changed, then the rename
+    // failing at each call in turn.
+    std::vector<uint8_t> before = MakeDb("Src.PDB", 'a');
+    int64_t leave = 0;
+    for (int64_t n = 1; n < 40 && !leave; ++n) {
+        before = MakeDb("Src.PDB", 'a');
+        if (LeaveJournal("Src.PDB", n) && ReadHostFile(Prog("Src.PDB")) != before) leave = n;
+    }
+    ASSERT_GT(leave, 0);
+    const struct {
+        int error;
+        bool persistent;
+    } modes[] = {{ENOSPC, false}, {EIO, true}};
+    for (const auto& mode : modes)
+        for (int64_t n = 1; n < 40; ++n) {
+            SCOPED_TRACE("failing at call " + std::to_string(n) + (mode.persistent ? " and on" : ""));
+            before = MakeDb("Src.PDB", 'a');
+            std::filesystem::remove(Prog("Dst.PDB"));
+            ASSERT_TRUE(LeaveJournal("Src.PDB", leave));
+            HOST_FaultSet(hostfault::all, n, mode.error, mode.persistent, false);
+            Err e = FIO_Rename(0, "!", "Src.PDB", "Dst.PDB");
+            bool hit = HOST_FaultCount() >= n;
+            HOST_FaultClear();
+            if (e == 0) {
+                EXPECT_FALSE(Exists("Src.PDB"));
+                EXPECT_FALSE(Exists("Dst.PDB.jnl"));
+                EXPECT_EQ(Reopened("Dst.PDB"), before);
+            } else {
+                // Not renamed: the source, once opened, is as before the half-made change.
+                EXPECT_FALSE(Exists("Dst.PDB"));
+                EXPECT_EQ(Reopened("Src.PDB"), before);
+            }
+            if (!hit) break;
+        }
+}
+
+class DefaultCategories : public JournalRename {
+protected:
+    // The category database's records, or none when it is missing.
+    std::vector<std::string> Categories() {
+        if (!Exists("Brisquel_FoodCats.PDB")) return {};
+        Open("Brisquel_FoodCats.PDB");
+        std::vector<std::string> r = Records();
+        FIO_Close(&db_);
+        return r;
+    }
+    std::vector<uint8_t> Reference() {
+        std::filesystem::remove(Prog("Brisquel_FoodCats.PDB"));
+        FoodCatsCreateDefault();
+        std::vector<uint8_t> bytes = ReadHostFile(Prog("Brisquel_FoodCats.PDB"));
+        std::filesystem::remove(Prog("Brisquel_FoodCats.PDB"));
+        return bytes;
+    }
+    // After an interrupted creation: no categories at all, or all of them
+    // exactly; then the next start makes them all.
+    void CheckNoneOrAll(const std::vector<uint8_t>& reference) {
+        std::vector<std::string> cats = Categories();
+        if (!cats.empty()) {
+            EXPECT_EQ(ReadHostFile(Prog("Brisquel_FoodCats.PDB")), reference) << "categories half made";
+            EXPECT_FALSE(FoodCatsMissing());
+        } else {
+            EXPECT_TRUE(FoodCatsMissing());
+        }
+        if (FoodCatsMissing()) FoodCatsCreateDefault();
+        EXPECT_EQ(ReadHostFile(Prog("Brisquel_FoodCats.PDB")), reference);
+        EXPECT_FALSE(Exists("Brisquel_FoodCats.PDB.jnl"));
+    }
+};
+
+TEST_F(DefaultCategories, AreMadeAsOneChange) {
+    std::vector<uint8_t> reference = Reference();
+    ASSERT_EQ(reference.size(), 80u + 32u * (8u + 82u));
+    // One journal for the whole creation: the host calls of 32 separate
+    // writes would be many more.
+    HOST_FaultSet(hostfault::all, int64_t(1) << 40, 0, false, false);
+    FoodCatsCreateDefault();
+    int64_t calls = HOST_FaultCount();
+    HOST_FaultClear();
+    EXPECT_LT(calls, 80);
+    std::filesystem::remove(Prog("Brisquel_FoodCats.PDB"));
+
+    int kills = 0;
+    for (int64_t n = 1;; ++n) {
+        SCOPED_TRACE("killed at call " + std::to_string(n));
+        std::filesystem::remove(Prog("Brisquel_FoodCats.PDB"));
+        if (!KilledAt(n, [] { FoodCatsCreateDefault(); })) break;
+        ++kills;
+        CheckNoneOrAll(reference);
+    }
+    EXPECT_GT(kills, 5);
+}
+
+TEST_F(DefaultCategories, AFullOrFailingDiskLeavesNoneOrAll) {
+    std::vector<uint8_t> reference = Reference();
+    const struct {
+        int error;
+        bool persistent;
+    } modes[] = {{ENOSPC, false}, {EIO, true}};
+    for (const auto& mode : modes)
+        for (int64_t n = 1;; ++n) {
+            SCOPED_TRACE("failing at call " + std::to_string(n) + (mode.persistent ? " and on" : ""));
+            std::filesystem::remove(Prog("Brisquel_FoodCats.PDB"));
+            HOST_FaultSet(hostfault::all, n, mode.error, mode.persistent, false);
+            FoodCatsCreateDefault();
+            bool hit = HOST_FaultCount() >= n;
+            HOST_FaultClear();
+            CheckNoneOrAll(reference);
+            if (!hit) break;
+        }
+}
+
+}  // namespace
