@@ -50,7 +50,7 @@ constexpr int kDays = 3200;
 constexpr int kPerDay = 10;
 constexpr uint32_t kDay = 86400;
 constexpr int64_t kUnixFrom1904 = 2082844800;   // seconds from 1904 to 1970
-constexpr const char* kBigCategory = "Beans and Soy";
+constexpr const char* kBigCategory = "Beans and Soy (1700)";   // as the category list shows it
 
 using Clock = std::chrono::steady_clock;
 double MsBetween(Clock::time_point a, Clock::time_point b) {
@@ -341,9 +341,12 @@ bool TapRow(const char* tag, int row) {
 bool TapRowText(const char* tag, const char* text) {
     Control* c = Find(tag);
     if (!c) return false;
-    for (int16_t i = 0; i < CTL_GetCount(c); ++i)
+    std::string rows;
+    for (int16_t i = 0; i < CTL_GetCount(c); ++i) {
         if (std::strcmp(CTL_GetItemText(c, i), text) == 0) return TapRow(tag, i);
-    return Fail(std::string(tag) + " has no row \"" + text + "\"");
+        rows += std::string(" \"") + CTL_GetItemText(c, i) + "\"";
+    }
+    return Fail(std::string(tag) + " has no row \"" + text + "\"; it holds" + rows);
 }
 
 // Button n (from 0) of an alert's button row.
