@@ -91,16 +91,12 @@ void FIO_HostChanged(FileRec* f) {
 
 FileGlobals* FileModule() { return MOD_Get<FileGlobals>(modid::files); }
 
-DbCaches* FIO_DbCaches() {
-    FileGlobals* g = FileModule();
-    return g ? &g->caches : nullptr;
-}
+DbCaches* FIO_DbCaches(FileRec* file) { return file ? &file->dbCaches : nullptr; }
 
-void FIO_DbCachesForget(const FileRec* file) {
-    FileGlobals* g = FileModule();
-    if (!g || !file) return;
-    if (g->caches.countFile == file) g->caches.countFile = nullptr;
-    if (g->caches.windowFile == file) g->caches.windowFile = nullptr;
+void FIO_DbCachesForget(FileRec* file) {
+    if (!file) return;
+    file->dbCaches.countFile = nullptr;
+    file->dbCaches.windowFile = nullptr;
 }
 
 Err FIO_Start() {

@@ -39,6 +39,19 @@ constexpr int16_t FIO_ModeWrite = 1;
 constexpr int16_t FIO_ModeReadWrite = 2;
 
 struct FileGlobals;
+struct FileRec;
+
+// The PDB engine's two caches (the record count and a window of the record
+// list), kept by each open file, so that work on one database does not
+// throw away what was read of another.
+struct DbCaches {
+    const FileRec* countFile;
+    uint16_t count;
+    const FileRec* windowFile;
+    int32_t windowFirst;
+    uint32_t windowBytes;   // bytes of the window actually read from the file
+    uint8_t window[100];
+};
 
 // Bytes of a host file kept by the file layer after a read, so that reads of
 // a few bytes at a time do not each go to the host. Writes through the layer
@@ -68,6 +81,7 @@ struct FileRec {
     int32_t hostPosition;   // the host file's own offset; -1 unknown (reads served from the blocks leave it behind)
     uint32_t readClock;
     FioReadBlock readBlocks[FIO_ReadBlocks];
+    DbCaches dbCaches;      // the PDB engine's caches for this file
 };
 // The host file was read, written or moved outside the layer's calls: the
 // kept bytes and the host offset are forgotten.
@@ -94,20 +108,10 @@ struct DirWalk {
     int16_t driveCounter;
 };
 
-// The PDB engine's two caches, kept with the open files so that closing a
-// file clears them.
-struct DbCaches {
-    const FileRec* countFile;
-    uint16_t count;
-    const FileRec* windowFile;
-    int32_t windowFirst;
-    uint32_t windowBytes;   // bytes of the window actually read from the file
-    uint8_t window[100];
-};
-// Null when the module is not started.
-DbCaches* FIO_DbCaches();
+// The caches of an open file; null for none.
+DbCaches* FIO_DbCaches(FileRec* file);
 // Clears whichever cache refers to the file.
-void FIO_DbCachesForget(const FileRec* file);
+void FIO_DbCachesForget(FileRec* file);
 
 // Module.
 Err FIO_Start();
