@@ -12,14 +12,14 @@
 struct FileRec;
 
 // Food item databases kept open while many entries are looked up (a week
-// graph, a day's totals): the first few of the list, each opened on its
+// graph, a day's totals): the first two of the list, each opened on its
 // first use and closed with this object; the others are opened per lookup.
 class FoodItemDbs {
 public:
     // The open database at this position of the food database list, or null.
     FileRec* get(int16_t dbIndex);
 private:
-    static constexpr int kKept = 4;
+    static constexpr int kKept = 2;   // few, so that callers keep room among the open files
     DietDb open_[kKept];
     bool tried_[kKept] = {};
 };
