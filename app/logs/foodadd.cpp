@@ -86,6 +86,8 @@ int16_t KeepTicked(Form* f) {
         kept.push_back(std::move(row));
     }
     const int16_t n = int16_t(kept.size());
+    // The list is built again and drawn once right after (DietItemListBuild).
+    QuietFill quiet(list);
     for (int16_t i = 0; i < n; ++i) {
         CTL_SetText(list, i, kept[size_t(i)].name.c_str());
         CTL_SetItemCheck(list, i, 1);

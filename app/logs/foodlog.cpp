@@ -304,6 +304,7 @@ void FoodLogDayTotals(uint32_t date, int16_t first, Decimal totals[4]) {
         if (first == kNoIndex) first = FoodLogFirstEntry(log.get(), date);
         int16_t count = DietDbCount(log.get());
         const int16_t stats[4] = {0, 1, 2, 3};
+        FoodItemDbs items;
         for (int16_t i = first; i >= 0 && i < count; ++i) {
             FoodEntry e{};
             if (FoodEntryRead(log.get(), i, &e) != 0) continue;
@@ -312,7 +313,7 @@ void FoodLogDayTotals(uint32_t date, int16_t first, Decimal totals[4]) {
             // the servings.
             Decimal amounts[4];
             bool known[4] = {};
-            if (FoodEntryNutrients(&e, stats, 4, amounts, log.get(), i, known) != 0) continue;
+            if (FoodEntryNutrients(&e, stats, 4, amounts, log.get(), i, known, &items) != 0) continue;
             ++entries;
             for (int k = 0; k < 4; ++k) {
                 if (!known[k]) continue;

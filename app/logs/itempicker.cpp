@@ -68,23 +68,6 @@ uint16_t SelectedCategory(Form* form) {
     return code >= 0 && code <= 0xFFFF ? uint16_t(code) : uint16_t(0);
 }
 
-// While a list is filled row by row it is marked hidden, so that each new
-// row does not redraw it; the mark is taken off afterwards.
-class QuietFill {
-public:
-    explicit QuietFill(Control* c) : c_(c), wasHidden_(c && (c->flags & ctlflag::hidden)) {
-        if (c_) c_->flags |= ctlflag::hidden;
-    }
-    ~QuietFill() {
-        if (c_ && !wasHidden_) c_->flags &= ~ctlflag::hidden;
-    }
-    QuietFill(const QuietFill&) = delete;
-    QuietFill& operator=(const QuietFill&) = delete;
-
-private:
-    Control* c_;
-    bool wasHidden_;
-};
 
 // Reads `count` records from `first` on with one read of the bytes they span
 // (the engine gives and checks each record's place), and hands each record

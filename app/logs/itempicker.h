@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/records/items.h"
+#include "vrax/controls/control.h"
 #include "vrax/forms/form.h"
 
 struct PickerRow {
@@ -30,3 +31,22 @@ std::vector<PickerRow> DietItemRowsGather(int16_t kind, uint16_t category, const
 // Draws the picker's empty-list text (string control noFD for food, noAC for
 // activities) inside the list lac1 when the list has no rows.
 void DietItemListDrawEmpty(Form* form, int16_t kind);
+
+// While a list is filled or emptied row by row it is marked hidden, so that
+// each change does not redraw it; the mark is taken off afterwards, and the
+// caller draws the list once.
+class QuietFill {
+public:
+    explicit QuietFill(Control* c) : c_(c), wasHidden_(c && (c->flags & ctlflag::hidden)) {
+        if (c_) c_->flags |= ctlflag::hidden;
+    }
+    ~QuietFill() {
+        if (c_ && !wasHidden_) c_->flags &= ~ctlflag::hidden;
+    }
+    QuietFill(const QuietFill&) = delete;
+    QuietFill& operator=(const QuietFill&) = delete;
+
+private:
+    Control* c_;
+    bool wasHidden_;
+};

@@ -71,6 +71,7 @@ int16_t AppGatherFood(FileRec* db, int16_t first, uint32_t start, uint32_t end, 
     }
     int16_t count = DB_NumRecords(db);
     const Decimal kMcg = DietDecimal(3, -1);
+    FoodItemDbs items;   // opened once for the whole window
     for (int16_t i = first; i >= 0 && i < count; ++i) {
         FoodEntry e{};
         if (FoodEntryRead(db, i, &e) != 0) continue;
@@ -79,7 +80,7 @@ int16_t AppGatherFood(FileRec* db, int16_t first, uint32_t start, uint32_t end, 
         Decimal amount = DietDecimal(0);
         bool known = false;
         // A food without a value for the statistic adds nothing, as in the food log's totals.
-        if (FoodEntryNutrients(&e, &nutrient, 1, &amount, nullptr, 0, &known) != 0 || !known) continue;
+        if (FoodEntryNutrients(&e, &nutrient, 1, &amount, nullptr, 0, &known, &items) != 0 || !known) continue;
         if (nutrient == 25 && g.prefs.vitaminAUnit == 1) DEC_Op(&amount, DEC_OP("*="), &kMcg);
         int d = DayIndex(e.date, start);
         if (d >= 0 && d < days) DEC_Op(&data->values[d], DEC_OP("+="), &amount);

@@ -43,17 +43,39 @@ int16_t Missing(Decimal* dest) {
     return -1;
 }
 
-bool ReadCachedItem(const FoodEntry& entry, FoodItem* item) {
+// The food database at a position of the list: from `dbs` when it keeps it
+// open, otherwise opened into `own`.
+FileRec* ItemDb(int16_t dbIndex, FoodItemDbs* dbs, DietDb* own) {
+    if (dbs)
+        if (FileRec* f = dbs->get(dbIndex)) return f;
+    const ItemDbList& list = App().foodDbs;
+    if (dbIndex < 0 || dbIndex >= list.count || dbIndex >= kMaxItemDbList) return nullptr;
+    own->open(list.names[dbIndex], kDietModeRead);
+    return own->get();
+}
+
+bool ReadCachedItem(const FoodEntry& entry, FoodItem* item, FoodItemDbs* dbs) {
     const ItemDbList& list = App().foodDbs;
     if (entry.dbIndex < 0 || entry.dbIndex >= list.count || entry.dbIndex >= kMaxItemDbList ||
         entry.itemIndex < 0)
         return false;
-    DietDb db(list.names[entry.dbIndex], kDietModeRead);
-    if (!db || entry.itemIndex >= DietDbCount(db.get())) return false;
-    return FoodItemRead(db.get(), entry.itemIndex, item) == 0 && item->id == entry.foodId;
+    DietDb own;
+    FileRec* db = ItemDb(entry.dbIndex, dbs, &own);
+    if (!db || entry.itemIndex >= DietDbCount(db)) return false;
+    return FoodItemRead(db, entry.itemIndex, item) == 0 && item->id == entry.foodId;
 }
 
 }  // namespace
+
+FileRec* FoodItemDbs::get(int16_t dbIndex) {
+    const ItemDbList& list = App().foodDbs;
+    if (dbIndex < 0 || dbIndex >= kKept || dbIndex >= list.count) return nullptr;
+    if (!tried_[dbIndex]) {
+        tried_[dbIndex] = true;
+        open_[dbIndex].open(list.names[dbIndex], kDietModeRead);
+    }
+    return open_[dbIndex].get();
+}
 
 Decimal FoodEntryServings(const FoodEntry& entry, const Decimal& servingSize, int16_t servingUnit) {
     Decimal servings = entry.quantity;
@@ -69,13 +91,14 @@ Decimal FoodEntryServings(const FoodEntry& entry, const Decimal& servingSize, in
 }
 
 int16_t FoodEntryNutrients(FoodEntry* entry, const int16_t* stats, int16_t n, Decimal* dest,
-                           FileRec* foodLog, int16_t entryIndex, bool* known) {
+                           FileRec* foodLog, int16_t entryIndex, bool* known, FoodItemDbs* dbs) {
     FoodItem item{};
-    if (!ReadCachedItem(*entry, &item)) {
+    if (!ReadCachedItem(*entry, &item, dbs)) {
         int16_t recordIndex = kNoIndex, dbIndex = kNoIndex;
         if (DietFindItem(entry->foodId, nullptr, kKindFood, nullptr, &recordIndex, &dbIndex) != 0) return -1;
-        DietDb db(App().foodDbs.names[dbIndex], kDietModeRead);
-        if (!db || FoodItemRead(db.get(), recordIndex, &item) != 0) return -2;
+        DietDb own;
+        FileRec* db = ItemDb(dbIndex, dbs, &own);
+        if (!db || FoodItemRead(db, recordIndex, &item) != 0) return -2;
         entry->itemIndex = recordIndex;
         entry->dbIndex = dbIndex;
         if (foodLog) {

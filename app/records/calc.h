@@ -5,10 +5,24 @@
 #include <string>
 #include <vector>
 
+#include "app/records/dbfile.h"
 #include "app/records/decimal_use.h"
 #include "app/records/logs.h"
 
 struct FileRec;
+
+// Food item databases kept open while many entries are looked up (a week
+// graph, a day's totals): the first two of the list, each opened on its
+// first use and closed with this object; the others are opened per lookup.
+class FoodItemDbs {
+public:
+    // The open database at this position of the food database list, or null.
+    FileRec* get(int16_t dbIndex);
+private:
+    static constexpr int kKept = 2;   // few, so that callers keep room among the open files
+    DietDb open_[kKept];
+    bool tried_[kKept] = {};
+};
 
 // The amount of each requested nutrient in the entry. `stats` null means
 // statistics 0..n-1; an element of -999 leaves its destination alone. When
@@ -17,9 +31,10 @@ struct FileRec;
 // and `entry` is updated too. 0; -1 when the food exists in no food
 // database; -2 when its database cannot be read.
 // `known`, when given, gets for each requested statistic whether the item
-// has a value for it (false where the item holds -999).
+// has a value for it (false where the item holds -999). `dbs`, when given,
+// supplies the food databases already open.
 int16_t FoodEntryNutrients(FoodEntry* entry, const int16_t* stats, int16_t n, Decimal* dest,
-                           FileRec* foodLog, int16_t entryIndex, bool* known = nullptr);
+                           FileRec* foodLog, int16_t entryIndex, bool* known = nullptr, FoodItemDbs* dbs = nullptr);
 // The number of servings that an entry's quantity stands for, given the
 // item's serving size and unit.
 Decimal FoodEntryServings(const FoodEntry& entry, const Decimal& servingSize, int16_t servingUnit);

@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 #include <utime.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 
@@ -338,6 +339,65 @@ TEST_F(FileIoTest, PrintfWritesTheFormattedTextWithoutItsNul) {
     auto bytes = ReadHostFile(Prog("report.txt"));
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "Food has 42 items; Brsq\n12345");
     EXPECT_EQ(MEM_LiveCount(), baseline_);
+}
+
+}  // namespace
+
+namespace {
+
+// Reads of a few bytes are served from blocks the layer keeps; whatever
+// happens to the file in between, every read must deliver the file's bytes
+// as they stand. A long random run of reads (small and large, across block
+// boundaries and the end), writes, seeks from the end and truncations that
+// shrink and grow, checked against a copy kept in memory and, at the end,
+// against the host file.
+TEST_F(FileIoTest, ReadsSeeTheBytesAsTheyStandAfterEveryChange) {
+    std::vector<uint8_t> model = Counting(40000, 7);
+    WriteHostFile(Prog("Blocks.dat"), model);
+    FileRec* f = nullptr;
+    ASSERT_EQ(FIO_Open(&f, 0, "!", "Blocks.dat", FIO_ModeReadWrite), 0);
+    uint32_t seed = 99;
+    auto next = [&](uint32_t range) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % range;
+    };
+    for (int step = 0; step < 3000; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        uint32_t kind = next(10);
+        int32_t size = int32_t(model.size());
+        int32_t at = int32_t(next(uint32_t(size) + 100));
+        if (kind < 6) {   // read: mostly small, now and then longer than a block
+            int32_t count = kind == 5 ? int32_t(next(30000)) + 1 : int32_t(next(64)) + 1;
+            std::vector<uint8_t> got(size_t(count), 0xEE);
+            FIO_Seek(f, at, 0);
+            int32_t n = FIO_Read(f, got.data(), count);
+            int32_t want = std::max(0, std::min(count, size - at));
+            ASSERT_EQ(n, want);
+            ASSERT_TRUE(std::equal(got.begin(), got.begin() + n, model.begin() + std::min(at, size)));
+            ASSERT_EQ(FIO_Tell(f), at + n);
+        } else if (kind < 8) {   // write, sometimes past the end
+            std::vector<uint8_t> bytes = Counting(int32_t(next(300)) + 1, int(next(256)));
+            FIO_Seek(f, at, 0);
+            ASSERT_EQ(FIO_Write(f, bytes.data(), int32_t(bytes.size())), int32_t(bytes.size()));
+            if (size_t(at) + bytes.size() > model.size()) model.resize(size_t(at) + bytes.size(), 0);
+            std::copy(bytes.begin(), bytes.end(), model.begin() + at);
+        } else if (kind == 8) {   // truncate: shorter, or longer (zeros)
+            int32_t to = int32_t(next(45000)) + 1;
+            ASSERT_EQ(FIO_Truncate(f, to), 0);
+            model.resize(size_t(to), 0);
+        } else {   // relative to the end, then a read there
+            int32_t back = int32_t(next(200)) + 1;
+            FIO_Seek(f, -back, 2);
+            uint8_t b[4] = {};
+            int32_t n = FIO_Read(f, b, 4);
+            int32_t from = std::max(0, size - back);
+            ASSERT_EQ(n, std::min(4, size - from));
+            ASSERT_TRUE(std::equal(b, b + n, model.begin() + from));
+        }
+        ASSERT_EQ(FIO_Size(f), int32_t(model.size()));
+    }
+    FIO_Close(&f);
+    EXPECT_EQ(ReadHostFile(Prog("Blocks.dat")), model);
 }
 
 }  // namespace

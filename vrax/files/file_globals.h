@@ -28,7 +28,6 @@ struct FileGlobals {
     VolumeEntry ramDisk;
     VolumeEntry volumes[FIO_HostVolumes];
     FileRec* slots[FIO_MaxOpenFiles];
-    DbCaches caches;
     RamFile ram;
     char programPath[FIO_PathSize];
 };

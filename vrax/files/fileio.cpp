@@ -22,20 +22,81 @@ void NoteFailure(FileRec* f, Err e) {
 // Media inserted or ejected: the volume table is built again.
 void VolumesChanged(Tag, uint32_t, uint32_t, uint32_t) { VOL_Init(); }
 
+constexpr int32_t kReadBlock = int32_t(sizeof(FioReadBlock::bytes));
+
+bool ValidOffset(int64_t v) { return v >= 0 && v <= 0x7FFFFFFF; }
+
+void ForgetReads(FileRec* f) {
+    for (FioReadBlock& b : f->readBlocks) b.length = 0;
+}
+
+// Brings the host file's offset to the layer's position before a host read or write.
+void SyncHost(FileRec* f) {
+    if (f->position < 0 || f->hostPosition == f->position) return;
+    int64_t r = HOST_FileSeek(f->osHandle, f->position, 0);
+    f->hostPosition = ValidOffset(r) ? int32_t(r) : -1;
+}
+
+// Bytes just written at `at`: the kept blocks that hold any of them take them too.
+void UpdateReads(FileRec* f, int64_t at, const void* data, int64_t n) {
+    for (FioReadBlock& b : f->readBlocks) {
+        if (b.length <= 0) continue;
+        int64_t lo = std::max<int64_t>(at, b.start), hi = std::min<int64_t>(at + n, int64_t(b.start) + b.length);
+        if (lo < hi)
+            std::memcpy(b.bytes + (lo - b.start), static_cast<const uint8_t*>(data) + (lo - at), size_t(hi - lo));
+    }
+}
+
+// A read at the layer's position served from the kept blocks, a block being
+// read from the host (from the block boundary at or before the position) when
+// none holds the next byte. The bytes delivered (fewer at the end of the
+// file), or -1 when a host call failed.
+int32_t CachedRead(FileRec* f, uint8_t* out, int32_t count) {
+    int32_t done = 0;
+    while (done < count) {
+        int64_t pos = int64_t(f->position) + done;
+        FioReadBlock* hit = nullptr;
+        for (FioReadBlock& b : f->readBlocks)
+            if (b.length > 0 && pos >= b.start && pos < int64_t(b.start) + b.length) hit = &b;
+        if (!hit) {
+            hit = &f->readBlocks[0];
+            for (FioReadBlock& b : f->readBlocks)
+                if (b.used < hit->used) hit = &b;
+            int64_t start = pos / kReadBlock * kReadBlock;
+            hit->length = 0;
+            f->hostPosition = -1;
+            if (HOST_FileSeek(f->osHandle, start, 0) != start) return -1;
+            int64_t got = HOST_FileRead(f->osHandle, hit->bytes, uint32_t(kReadBlock));
+            if (got < 0) return -1;
+            f->hostPosition = int32_t(start + got);
+            hit->start = int32_t(start);
+            hit->length = int32_t(got);
+            if (pos >= start + got) break;   // the end of the file
+        }
+        hit->used = ++f->readClock;
+        int32_t n = int32_t(std::min<int64_t>(count - done, int64_t(hit->start) + hit->length - pos));
+        std::memcpy(out + done, hit->bytes + (pos - hit->start), size_t(n));
+        done += n;
+    }
+    return done;
+}
+
 }  // namespace
+
+void FIO_HostChanged(FileRec* f) {
+    if (!f) return;
+    ForgetReads(f);
+    f->hostPosition = -1;
+}
 
 FileGlobals* FileModule() { return MOD_Get<FileGlobals>(modid::files); }
 
-DbCaches* FIO_DbCaches() {
-    FileGlobals* g = FileModule();
-    return g ? &g->caches : nullptr;
-}
+DbCaches* FIO_DbCaches(FileRec* file) { return file ? &file->dbCaches : nullptr; }
 
-void FIO_DbCachesForget(const FileRec* file) {
-    FileGlobals* g = FileModule();
-    if (!g || !file) return;
-    if (g->caches.countFile == file) g->caches.countFile = nullptr;
-    if (g->caches.windowFile == file) g->caches.windowFile = nullptr;
+void FIO_DbCachesForget(FileRec* file) {
+    if (!file) return;
+    file->dbCaches.countFile = nullptr;
+    file->dbCaches.windowFile = nullptr;
 }
 
 Err FIO_Start() {
@@ -103,6 +164,7 @@ Err FIO_Open(FileRec** out, int16_t volume, const char* folder, const char* name
             f->osHandle = HOST_FileOpen(f->path, access, true);
         if (f->osHandle == HOST_NoFile) return fioerr::open;
         f->position = 0;
+        f->hostPosition = 0;
         f->size = FIO_Size(f);
     } else if (v->type == VOL_TypeRamDisk) {
         RamFile& ram = g->ram;
@@ -150,13 +212,23 @@ int32_t FIO_Read(FileRec* f, void* buffer, int32_t count) {
         f->position += n;
         return n;
     }
+    if (f->position >= 0 && count <= kReadBlock && f->mode != FIO_ModeWrite) {
+        int32_t n = CachedRead(f, static_cast<uint8_t*>(buffer), count);
+        if (n >= 0) {
+            f->position += n;
+            return n;
+        }
+    }
+    SyncHost(f);
     int64_t n = HOST_FileRead(f->osHandle, buffer, uint32_t(count));
     if (n < 0) {
         f->position = -1;
+        f->hostPosition = -1;
         NoteFailure(f, fioerr::shortRead);
         return 0;
     }
     if (f->position >= 0) f->position += int32_t(n);
+    f->hostPosition = f->hostPosition >= 0 ? int32_t(f->hostPosition + n) : -1;
     return int32_t(n);
 }
 
@@ -181,12 +253,18 @@ int32_t FIO_Write(FileRec* f, const void* buffer, int32_t count) {
         f->position += count;
         return count;
     }
+    SyncHost(f);
     int64_t n = HOST_FileWrite(f->osHandle, buffer, uint32_t(count));
     if (n != count) NoteFailure(f, fioerr::shortWrite);
     if (n < 0) {
+        // Part of it may have been written: the kept bytes cannot be trusted.
+        FIO_HostChanged(f);
         f->position = -1;
         return 0;
     }
+    if (f->position >= 0) UpdateReads(f, f->position, buffer, n);
+    else ForgetReads(f);
+    f->hostPosition = f->hostPosition >= 0 ? int32_t(f->hostPosition + n) : -1;
     if (f->position >= 0) {
         f->position += int32_t(n);
         if (f->size >= 0 && f->position > f->size) f->size = f->position;
@@ -210,11 +288,13 @@ int32_t FIO_Seek(FileRec* f, int32_t offset, int16_t whence) {
     else if (whence == 2) target = f->size >= 0 ? int64_t(f->size) + offset : -1;
     if (target < -1 || target > 0x7FFFFFFF) target = -1;
     if (target >= 0 && target == old) return old;
-    if (IsRam(f)) {
+    if (IsRam(f) || target >= 0) {
+        // The host file's offset follows at the next host read or write.
         f->position = int32_t(target);
     } else {
         int64_t host = HOST_FileSeek(f->osHandle, offset, whence);
-        f->position = (host >= 0 && host <= 0x7FFFFFFF) ? int32_t(host) : -1;
+        f->position = ValidOffset(host) ? int32_t(host) : -1;
+        f->hostPosition = f->position;
     }
     return old;
 }
@@ -224,7 +304,8 @@ int32_t FIO_Tell(FileRec* f) {
     if (f->position >= 0) return f->position;
     if (!IsRam(f)) {
         int64_t host = HOST_FileSeek(f->osHandle, 0, 1);
-        f->position = (host >= 0 && host <= 0x7FFFFFFF) ? int32_t(host) : -1;
+        f->position = ValidOffset(host) ? int32_t(host) : -1;
+        f->hostPosition = f->position;
     }
     return -1;
 }
@@ -232,11 +313,18 @@ int32_t FIO_Tell(FileRec* f) {
 int32_t FIO_Size(FileRec* f) {
     if (!f) return -1;
     if (IsRam(f)) return f->module->ram.exists ? f->module->ram.size : -1;
+    if (f->position >= 0) {
+        // The host offset is left at the end; the next host read or write moves it back.
+        int64_t end = HOST_FileSeek(f->osHandle, 0, 2);
+        f->hostPosition = ValidOffset(end) ? int32_t(end) : -1;
+        return ValidOffset(end) ? int32_t(end) : -1;
+    }
     int64_t cur = HOST_FileSeek(f->osHandle, 0, 1);
     int64_t end = HOST_FileSeek(f->osHandle, 0, 2);
     if (cur >= 0) HOST_FileSeek(f->osHandle, cur, 0);
-    if (f->position < 0 && cur >= 0 && cur <= 0x7FFFFFFF) f->position = int32_t(cur);
-    return (end >= 0 && end <= 0x7FFFFFFF) ? int32_t(end) : -1;
+    f->hostPosition = ValidOffset(cur) ? int32_t(cur) : -1;
+    if (ValidOffset(cur)) f->position = int32_t(cur);
+    return ValidOffset(end) ? int32_t(end) : -1;
 }
 
 Err FIO_Truncate(FileRec* f, int32_t size) {
@@ -256,8 +344,12 @@ Err FIO_Truncate(FileRec* f, int32_t size) {
     }
     if (!HOST_FileTruncate(f->osHandle, size)) {
         NoteFailure(f, fioerr::host);
+        FIO_HostChanged(f);
         return fioerr::host;
     }
+    // Bytes past the new end are gone (a later extension reads zeros there).
+    for (FioReadBlock& b : f->readBlocks)
+        if (b.length > 0) b.length = std::max(0, std::min(b.length, size - b.start));
     f->size = size;
     return 0;
 }

@@ -39,6 +39,30 @@ constexpr int16_t FIO_ModeWrite = 1;
 constexpr int16_t FIO_ModeReadWrite = 2;
 
 struct FileGlobals;
+struct FileRec;
+
+// The PDB engine's two caches (the record count and a window of the record
+// list), kept by each open file, so that work on one database does not
+// throw away what was read of another.
+struct DbCaches {
+    const FileRec* countFile;
+    uint16_t count;
+    const FileRec* windowFile;
+    int32_t windowFirst;
+    uint32_t windowBytes;   // bytes of the window actually read from the file
+    uint8_t window[100];
+};
+
+// Bytes of a host file kept by the file layer after a read, so that reads of
+// a few bytes at a time do not each go to the host. Writes through the layer
+// update them; truncation and out-of-band changes drop them.
+struct FioReadBlock {
+    int32_t start;     // file offset of bytes[0]
+    int32_t length;    // bytes held; 0 for none
+    uint32_t used;     // when it last served a read (larger is later)
+    uint8_t bytes[8192];
+};
+constexpr int FIO_ReadBlocks = 2;   // enough for a record list and the records it points at
 
 // An open file; also the database handle of the PDB engine.
 struct FileRec {
@@ -54,7 +78,14 @@ struct FileRec {
     char path[FIO_PathSize];
     uint8_t journal;        // FIO_Journal*: 0 none, 1 an operation is under way, 2 left for the next open
     Err journalError;       // the first failed read, write, truncation or flush since the journal began
+    int32_t hostPosition;   // the host file's own offset; -1 unknown (reads served from the blocks leave it behind)
+    uint32_t readClock;
+    FioReadBlock readBlocks[FIO_ReadBlocks];
+    DbCaches dbCaches;      // the PDB engine's caches for this file
 };
+// The host file was read, written or moved outside the layer's calls: the
+// kept bytes and the host offset are forgotten.
+void FIO_HostChanged(FileRec* file);
 
 // Range copy progress: the callback receives (baseTotal + length, baseDone + copied, arg).
 using FioProgressFn = void (*)(uint32_t total, uint32_t done, uint32_t arg);
@@ -77,20 +108,10 @@ struct DirWalk {
     int16_t driveCounter;
 };
 
-// The PDB engine's two caches, kept with the open files so that closing a
-// file clears them.
-struct DbCaches {
-    const FileRec* countFile;
-    uint16_t count;
-    const FileRec* windowFile;
-    int32_t windowFirst;
-    uint32_t windowBytes;   // bytes of the window actually read from the file
-    uint8_t window[100];
-};
-// Null when the module is not started.
-DbCaches* FIO_DbCaches();
+// The caches of an open file; null for none.
+DbCaches* FIO_DbCaches(FileRec* file);
 // Clears whichever cache refers to the file.
-void FIO_DbCachesForget(const FileRec* file);
+void FIO_DbCachesForget(FileRec* file);
 
 // Module.
 Err FIO_Start();

@@ -352,6 +352,7 @@ Err FIO_JournalBegin(FileRec* f, std::span<const FioRange> ranges) {
     if (!err && !FlushFolderOf(jpath)) err = fioerr::host;
     // The file's position moved under the layer's bookkeeping.
     f->position = -1;
+    f->hostPosition = -1;
     if (err) {
         // The file is untouched; a journal without its checksum would be ignored anyway.
         HOST_FileDelete(jpath);
@@ -371,6 +372,7 @@ Err FIO_JournalRollback(FileRec* f) {
     Outcome o = Replay(f->path, jpath, rw ? rw.get() : f->osHandle);
     rw.reset();
     FIO_DbCachesForget(f);
+    FIO_HostChanged(f);
     f->position = -1;
     f->size = FIO_Size(f);
     f->journalError = 0;

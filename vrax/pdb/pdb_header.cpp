@@ -188,7 +188,7 @@ Err DB_SetInfo(FileRec* f, Tag, const char* name, const uint32_t* attributes, co
 
 int16_t DB_NumRecords(FileRec* f) {
     if (!f) return 0;
-    DbCaches* c = FIO_DbCaches();
+    DbCaches* c = FIO_DbCaches(f);
     if (c && c->countFile == f) return int16_t(c->count);
     PositionGuard keep(f);
     int32_t n = RawCount(f);
@@ -206,7 +206,7 @@ namespace {
 // The entry window holding entries i and i + 1; returns entry i's bytes and how
 // many valid bytes follow it in the window (0 when the entry was not read whole).
 const uint8_t* WindowEntry(FileRec* f, int32_t i, int es, uint32_t* validAfter) {
-    DbCaches* c = FIO_DbCaches();
+    DbCaches* c = FIO_DbCaches(f);
     if (!c) return nullptr;
     if (!(c->windowFile == f && c->windowFirst <= i && i + 1 < c->windowFirst + 10)) {
         c->windowFile = nullptr;

@@ -30,6 +30,9 @@ void CloseFonts(GraphicsGlobals* g) {
         g->cells[i] = 0;
         g->tried[i] = false;
     }
+    if (g->other) HOST_FontClose(g->other);
+    g->other = nullptr;
+    g->otherTried = false;
 }
 
 }  // namespace
@@ -78,14 +81,18 @@ FontRef::FontRef(GraphicsGlobals& g, uint32_t font) : id(font) {
         }
         this->font = g.fonts[font];
     } else {
-        this->font = HOST_FontOpen(cell, spec.bold);
-        owned_ = true;
+        if (!g.otherTried || g.otherCell != cell || g.otherBold != spec.bold) {
+            if (g.other) HOST_FontClose(g.other);
+            g.other = HOST_FontOpen(cell, spec.bold);
+            g.otherCell = int16_t(cell);
+            g.otherBold = spec.bold;
+            g.otherTried = true;
+        }
+        this->font = g.other;
     }
 }
 
-FontRef::~FontRef() {
-    if (owned_ && font) HOST_FontClose(font);
-}
+FontRef::~FontRef() = default;
 
 int CharWidth(const RunCtx& c, uint8_t ch) {
     if (c.font->symbol) return (c.font->id == 4 && ch > 1) ? 8 * c.g->scaleBase / 256 : 11 * c.g->scaleBase / 256;

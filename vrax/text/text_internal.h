@@ -9,6 +9,12 @@ struct GraphicsGlobals {
     HostFont* fonts[16];
     int16_t cells[16];
     bool tried[16];
+    // Ids from 16 on all use the small font: one face of the cell and weight
+    // last asked for serves them.
+    HostFont* other;
+    int16_t otherCell;
+    bool otherBold;
+    bool otherTried;
     int16_t currentFont;
     int32_t option1;
     int16_t topMargin, bottomMargin;
@@ -23,8 +29,8 @@ inline bool IsSymbol(uint32_t font) { return font >= 3 && font <= 5; }
 // Cell height of a text font at the current scale.
 int CellHeight(const GraphicsGlobals& g, uint32_t font);
 
-// The platform font of a font id for the length of one call: cached for ids
-// below 16, made and closed again for the others.
+// The platform font of a font id for the length of one call, from the
+// module's font cache.
 class FontRef {
 public:
     FontRef(GraphicsGlobals& g, uint32_t font);
@@ -35,8 +41,6 @@ public:
     int cell = 0;
     bool symbol = false;
     uint32_t id = 0;
-private:
-    bool owned_ = false;
 };
 
 struct RunCtx {
