@@ -20,6 +20,7 @@
 #include "tools/scenario/sweep.h"
 #include "tools/scenario/verbs.h"
 #include "vrax/controls/controls.h"
+#include "vrax/debug/debug.h"
 #include "vrax/forms/runtime.h"
 #include "vrax/support/notify.h"
 
@@ -554,6 +555,8 @@ int main(int argc, char** argv) {
     // Local time is UTC, so dates in scripts mean the same everywhere.
     setenv("TZ", "UTC", 1);
     tzset();
+    // As in the program: the reporter channel's notes only with BRISQUEL_DEBUG.
+    DBG_SetReporterConsole(std::getenv("BRISQUEL_DEBUG") != nullptr);
     g.script = argv[1];
     std::string error;
     if (!ScriptRead(g.script, &g.lines, &error)) {

@@ -17,6 +17,14 @@ constexpr Tag kScrn = TAG("SCRN"), kText = TAG("TEXT"), kRepo = TAG("REPO"), kMb
               kMemo = TAG("MEMO");
 constexpr char kFileName[] = "VRAX Debug Output.txt";
 
+// Module globals: whether the reporter channel reaches the console. On the
+// original platform it went to an attached debugger, which a user never sees;
+// the program turns it off unless asked for, tests leave it on.
+struct ReporterSettings {
+    bool toConsole = true;
+};
+ReporterSettings g_reporter;
+
 int ScreenLineHeight() { return int(11 * GFX_GetMetric(267) / 256); }
 int ScreenRows() { return 160 / ScreenLineHeight(); }
 
@@ -72,6 +80,7 @@ Err DeliverText(TickGlobals* g, const char* text, int16_t volumeHint, int16_t ro
 // The reporter channel: the host's debugger output is stderr, which gets the
 // whole text.
 void DeliverReporter(const char* text) {
+    if (!g_reporter.toConsole) return;
     std::fputs(text, stderr);
     size_t n = std::strlen(text);
     if (n == 0 || text[n - 1] != '\n') std::fputc('\n', stderr);
@@ -79,6 +88,8 @@ void DeliverReporter(const char* text) {
 }
 
 }  // namespace
+
+void DBG_SetReporterConsole(bool on) { g_reporter.toConsole = on; }
 
 Err DBG_VPrint(Tag channel, int16_t volumeHint, int16_t column, int16_t row, const char* format,
                std::span<const StrArg> args) {

@@ -12,6 +12,9 @@ constexpr Err debugBadChannel = 0xF801;
 }  // namespace gfxerr
 
 // Channel numbers 1-4 stand for SCRN, TEXT, REPO and MBOX; 0 for the default channel.
+// Whether the reporter channel (REPO) writes to stderr; on by default.
+void DBG_SetReporterConsole(bool on);
+
 Err DBG_VPrint(Tag channel, int16_t volumeHint, int16_t column, int16_t row, const char* format,
                std::span<const StrArg> args);
 template <class... A>
