@@ -207,3 +207,43 @@ TEST_F(TextTest, SymbolGlyphs) {
 }
 
 }  // namespace
+
+namespace {
+
+// The window's pixels take a faster blending path than other surfaces; the
+// colours must come out the same, glyphs cut by the draw window included.
+TEST_F(TextTest, WindowBlendsLikeAnOffscreenSurface) {
+    Surface* off = nullptr;
+    ASSERT_EQ(GFX_SurfaceCreate(&off, 200, 40, 24, 256, false, 0), 0);
+    const char* text = "Quality: 42 mg, Wg";
+    const Rect cut{13, 3, 100, 24};  // cuts through the glyphs on every side
+    for (Surface* s : {win, off}) {
+        GFX_SetDrawWindow(s, nullptr);
+        GFX_FillRect(s, nullptr, 0, 0, 200, 40, 0x3366CC, 0);
+        GFX_SetDrawWindow(s, &cut);
+        DrawState d;
+        GFX_DrawStateInit(&d);
+        GFX_SetForeColor(&d, 0xF0E020);
+        GFX_SetBackColor(&d, 0x3366CC);
+        // Relative to the draw window: the first line is cut at the left and
+        // right, the second also at the top.
+        TXT_DrawText(s, &d, text, 0, -3, 4);
+        TXT_DrawText(s, &d, text, 0, -5, -6);
+        GFX_SetDrawWindow(s, nullptr);
+    }
+    int inked = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 200; ++x) {
+            Color w = GFX_GetPixelColor(win, x, y), o = GFX_GetPixelColor(off, x, y);
+            ASSERT_EQ(w, o) << "at " << x << "," << y;
+            bool inside = x >= cut.x && y >= cut.y && x < cut.x + cut.w && y < cut.y + cut.h;
+            if (!inside) {
+                ASSERT_EQ(w, 0x3366CCu) << "drawn outside the draw window at " << x << "," << y;
+            }
+            if (w != 0x3366CC && w != 0xF0E020) ++inked;  // blended edge pixels
+        }
+    EXPECT_GT(inked, 20);
+    GFX_SurfaceDestroy(&off);
+}
+
+}  // namespace

@@ -1,6 +1,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include <cerrno>
+
+#include "host/host_files.h"
 #include "pdb_fixture.h"
 
 namespace {
@@ -224,6 +227,42 @@ TEST_F(RecordsTest, LockingRules) {
     EXPECT_EQ(db_->lockedRecord, -1);
     DB_ReleaseRecord(&a);
     EXPECT_EQ(MEM_LiveCount(), baseline_ + 1);  // only the open file
+}
+
+// Rewriting bytes the file already holds writes nothing (no journal, no
+// flush), so it succeeds even on a full disk; a real change still fails there
+// and leaves the file as it was. A copy changed in place and passed back as
+// the source is a real change.
+TEST_F(RecordsTest, RewritingHeldBytesWritesNothing) {
+    Open();
+    Append("first");
+    Append("second");
+    uint32_t attributes = 0;
+    ASSERT_EQ(DB_GetInfo(db_, nullptr, nullptr, &attributes, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
+    const std::vector<uint8_t> before = Bytes();
+    // A full disk: writes, extensions and flushes fail; deletions still work.
+    HOST_FaultSet(hostfault::all & ~hostfault::remove, 1, ENOSPC, true, false);
+    EXPECT_EQ(DB_WriteRecordAt(db_, 1, 0, 6, "second"), 0);
+    EXPECT_EQ(DB_WriteRecordAt(db_, 0, 1, 3, "irs"), 0);
+    EXPECT_EQ(DB_SetInfo(db_, 0, nullptr, &attributes, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(HOST_FaultCount(), 0);
+    EXPECT_NE(DB_WriteRecordAt(db_, 1, 0, 6, "SECOND"), 0);
+    const Tag other = TAG("othr");
+    EXPECT_NE(DB_SetInfo(db_, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &other), 0);
+    HOST_FaultClear();
+    EXPECT_EQ(Bytes(), before);
+
+    DbRecord* r = nullptr;
+    char* p = static_cast<char*>(DB_LockRecord(&r, db_, 0, 0, 0));
+    ASSERT_NE(p, nullptr);
+    p[0] = 'F';
+    ASSERT_EQ(DB_Write(r, 0, p, 5), 0);
+    DB_ReleaseRecord(&r);
+    ASSERT_EQ(DB_SetInfo(db_, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &other), 0);
+    EXPECT_EQ(Records(), (std::vector<std::string>{"First", "second"}));
+    Tag creator = 0;
+    ASSERT_EQ(DB_GetInfo(db_, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &creator), 0);
+    EXPECT_EQ(creator, other);
 }
 
 TEST_F(RecordsTest, OperationsKeepTheCallersFilePosition) {

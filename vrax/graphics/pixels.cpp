@@ -136,7 +136,11 @@ void Span(const PixelView& v, int x, int y, int n, uint32_t value, bool grey) {
     }
     if (!grey && v.depth == 32) {
         uint32_t c = value & 0xFFFFFF;
-        auto* p = reinterpret_cast<uint8_t*>(v.bits + ptrdiff_t(y) * v.rowBytes + ptrdiff_t(x) * 4);
+        uint8_t* p = v.bits + ptrdiff_t(y) * v.rowBytes + ptrdiff_t(x) * 4;
+        if (reinterpret_cast<uintptr_t>(p) % alignof(uint32_t) == 0) {
+            std::fill_n(reinterpret_cast<uint32_t*>(p), n, c);
+            return;
+        }
         for (int i = 0; i < n; ++i) std::memcpy(p + i * 4, &c, 4);
         return;
     }

@@ -161,27 +161,34 @@ Err DB_SetInfo(FileRec* f, Tag, const char* name, const uint32_t* attributes, co
         if (Err e = WriteNewHeader(f)) return e;
     }
     if (DB_FileKind(f) != DB_KindPalm) return change.commit() ? fioerr::journal : dberr::notPdb;
+    // The new header is made in memory; one the file already holds is not
+    // written again (the logs set their attributes on every opening).
+    uint8_t old[DB_HeaderSize];
+    if (!change.open()) {
+        if (Err e = FIO_JournalSettle(f)) return e;
+    }
+    if (!ReadAt(f, 0, old, DB_HeaderSize)) return change.commit(fioerr::shortRead);
+    uint8_t h[DB_HeaderSize];
+    std::memcpy(h, old, sizeof h);
+    if (name) std::memcpy(h, name, std::min<size_t>(std::strlen(name) + 1, 32));
+    if (attributes) Put16(h + 32, DB_AttrToFile(*attributes, Get16(old + 32)));
+    if (version) Put16(h + 34, *version);
+    if (created) Put32(h + 36, *created);
+    if (modified) Put32(h + 40, *modified);
+    if (backedUp) Put32(h + 44, *backedUp);
+    if (type) Put32(h + 60, *type);
+    if (creator) Put32(h + 64, *creator);
+    if (std::memcmp(h, old, sizeof h) == 0) return change.commit();
     if (Err e = change.begin({{0, DB_HeaderSize}})) return e;
     bool ok = true;
-    if (name) {
-        size_t n = std::min<size_t>(std::strlen(name) + 1, 32);
-        ok &= WriteAt(f, 0, name, int32_t(n));
-    }
-    if (attributes) {
-        uint8_t b[2];
-        ok &= ReadAt(f, 32, b, 2);
-        if (ok) {
-            Put16(b, DB_AttrToFile(*attributes, Get16(b)));
-            ok &= WriteAt(f, 32, b, 2);
-        }
-    }
-    uint8_t b[4];
-    if (version) { Put16(b, *version); ok &= WriteAt(f, 34, b, 2); }
-    if (created) { Put32(b, *created); ok &= WriteAt(f, 36, b, 4); }
-    if (modified) { Put32(b, *modified); ok &= WriteAt(f, 40, b, 4); }
-    if (backedUp) { Put32(b, *backedUp); ok &= WriteAt(f, 44, b, 4); }
-    if (type) { Put32(b, *type); ok &= WriteAt(f, 60, b, 4); }
-    if (creator) { Put32(b, *creator); ok &= WriteAt(f, 64, b, 4); }
+    if (name) ok &= WriteAt(f, 0, h, int32_t(std::min<size_t>(std::strlen(name) + 1, 32)));
+    if (attributes) ok &= WriteAt(f, 32, h + 32, 2);
+    if (version) ok &= WriteAt(f, 34, h + 34, 2);
+    if (created) ok &= WriteAt(f, 36, h + 36, 4);
+    if (modified) ok &= WriteAt(f, 40, h + 40, 4);
+    if (backedUp) ok &= WriteAt(f, 44, h + 44, 4);
+    if (type) ok &= WriteAt(f, 60, h + 60, 4);
+    if (creator) ok &= WriteAt(f, 64, h + 64, 4);
     FIO_DbCachesForget(f);
     return change.commit(ok ? 0 : fioerr::shortWrite);
 }

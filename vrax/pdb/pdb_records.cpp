@@ -102,6 +102,9 @@ void Finish(FileRec* f) {
 
 // The header fields a change of the record list rewrites (the info offsets
 // and the record count) and everything from the list on.
+// The largest write compared with the file's bytes before it is made.
+constexpr uint32_t kSameCheckLimit = 1024;
+
 FioRange InfoOffsets() { return {52, 8}; }
 FioRange FromCount(int32_t fileSize) { return {kCountOffset, fileSize - kCountOffset}; }
 
@@ -184,12 +187,24 @@ Err DB_Write(DbRecord* r, uint32_t offset, const void* source, uint32_t count) {
     if (count == 0) return 0;
     PositionGuard keep(r->file);
     int32_t at = int32_t(r->dataOffset + r->windowOffset + offset);
+    // Bytes the file already holds are not written again: a rewrite of an
+    // unchanged record (goals saved on every action) then costs no journal
+    // and no flushes. The file is read, not the copy, which callers may have
+    // changed in place before passing it as the source.
+    if (Err e = FIO_JournalSettle(r->file)) return e;
+    if (count <= kSameCheckLimit) {
+        uint8_t held[kSameCheckLimit];
+        if (ReadAt(r->file, at, held, int32_t(count)) && std::memcmp(held, source, count) == 0) {
+            std::memmove(static_cast<uint8_t*>(r->copyAddress) + offset, source, count);
+            return 0;
+        }
+    }
     Change change(r->file);
     if (Err e = change.begin({{at, int32_t(count)}})) return e;
     FIO_Seek(r->file, at, 0);
     if (FIO_Write(r->file, source, int32_t(count)) == 0) return 1;
     if (Err e = change.commit()) return e;
-    std::memcpy(static_cast<uint8_t*>(r->copyAddress) + offset, source, count);
+    std::memmove(static_cast<uint8_t*>(r->copyAddress) + offset, source, count);
     return 0;
 }
 

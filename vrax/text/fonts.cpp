@@ -145,6 +145,30 @@ void BlitGlyph(Surface* s, const HostGlyph& g, int x, int y, Color color) {
     if (!g.coverage || !gfx::View(s, &v)) return;
     gfx::Box clip = gfx::DrawBox(s, v);
     unsigned fr = (color >> 16) & 0xFF, fg = (color >> 8) & 0xFF, fb = color & 0xFF;
+    if (v.depth == 32) {
+        // The window's pixels: the clip is applied once per glyph and each
+        // pixel is blended in place (the same arithmetic as below).
+        const int gx = x + g.left, gy = y + g.top;
+        const int j0 = std::max(0, clip.y0 - gy), j1 = std::min(g.height, clip.y1 - gy);
+        const int i0 = std::max(0, clip.x0 - gx), i1 = std::min(g.width, clip.x1 - gx);
+        for (int j = j0; j < j1; ++j) {
+            const uint8_t* cov = g.coverage + ptrdiff_t(j) * g.pitch;
+            uint8_t* row = v.bits + ptrdiff_t(gy + j) * v.rowBytes + ptrdiff_t(gx) * 4;
+            for (int i = i0; i < i1; ++i) {
+                unsigned a = cov[i];
+                if (a == 0) continue;
+                uint32_t old;
+                std::memcpy(&old, row + i * 4, 4);
+                unsigned r = (fr * a + ((old >> 16) & 0xFF) * (255 - a) + 127) / 255;
+                unsigned gg = (fg * a + ((old >> 8) & 0xFF) * (255 - a) + 127) / 255;
+                unsigned b = (fb * a + (old & 0xFF) * (255 - a) + 127) / 255;
+                uint32_t value = (r << 16) | (gg << 8) | b;
+                std::memcpy(row + i * 4, &value, 4);
+            }
+        }
+        gfx::Touched(s);
+        return;
+    }
     for (int j = 0; j < g.height; ++j) {
         int py = y + g.top + j;
         if (py < clip.y0 || py >= clip.y1) continue;
