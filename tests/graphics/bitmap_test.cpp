@@ -108,6 +108,27 @@ TEST_F(BitmapTest, DamagedResourcesDrawNothing) {
     };
     auto whole = BuildBmap(8, 8, {Solid(8, 8, 8, 255)});
     bad.push_back(std::vector<uint8_t>(whole.begin(), whole.begin() + 40));  // cut inside an entry
+    {
+        // The entry's height given again after its pixels, more rows than they hold.
+        auto grown = whole;
+        std::vector<uint8_t> extra;
+        PutNumber(extra, "Ehei", 64);
+        grown.insert(grown.end(), extra.begin(), extra.end());
+        // Lengthen the BENT chunk (the last one) and the BMAP chunk over it.
+        auto grow = [&](size_t at) {
+            uint32_t n = (uint32_t(grown[at]) << 24) | (uint32_t(grown[at + 1]) << 16) | (uint32_t(grown[at + 2]) << 8) |
+                         grown[at + 3];
+            n += uint32_t(extra.size());
+            for (int k = 0; k < 4; ++k) grown[at + k] = uint8_t(n >> (24 - 8 * k));
+        };
+        grow(4);
+        for (size_t i = grown.size() - extra.size(); i-- > 8;)
+            if (std::equal(grown.begin() + i, grown.begin() + i + 4, "BENT")) {
+                grow(i + 4);
+                break;
+            }
+        bad.push_back(grown);
+    }
     for (const auto& b : bad) {
         EXPECT_EQ(Draw(win, b, 0, 0), gfxerr::failed);
     }

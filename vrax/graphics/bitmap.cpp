@@ -63,20 +63,27 @@ bool Parse(const uint8_t* data, uint32_t size, Bitmap* bm) {
         else if (tag == TAG("Bhei")) bm->height = value;
         else if (tag == TAG("BENT") && payload && bm->count < kMaxEntries) {
             Entry e;
-            WalkItems(payload, plen, [&](Tag t, int32_t v, const uint8_t* d, uint32_t dlen) {
+            const uint8_t* d = nullptr;
+            uint32_t dlen = 0;
+            WalkItems(payload, plen, [&](Tag t, int32_t v, const uint8_t* p, uint32_t n) {
                 if (t == TAG("Ewid")) e.width = v;
                 else if (t == TAG("Ehei")) e.height = v;
                 else if (t == TAG("Edep")) e.depth = v;
-                else if (t == TAG("Edat") && d && dlen >= 16) {
-                    // Depth and width are checked before they are multiplied: a
-                    // damaged entry may hold any 16-bit values in both.
-                    if (!validDepth(e.depth) || e.width <= 0 || e.height <= 0) return;
-                    uint32_t header = d[9] >= 3 ? 24 : 16;
-                    e.rowBytes = uint32_t((int64_t(e.depth) * e.width + 15) / 16) * 2;
-                    uint64_t need = uint64_t(header) + uint64_t(e.rowBytes) * uint32_t(e.height);
-                    if (need <= dlen) e.rows = d + header;
+                else if (t == TAG("Edat") && p && n >= 16) {
+                    d = p;
+                    dlen = n;
                 }
             });
+            // The pixels are checked against the entry's final size and depth
+            // (they may come before or after its data in a damaged entry), and
+            // depth and width before they are multiplied: both may hold any
+            // 16-bit value.
+            if (d && validDepth(e.depth) && e.width > 0 && e.height > 0) {
+                uint32_t header = d[9] >= 3 ? 24 : 16;
+                e.rowBytes = uint32_t((int64_t(e.depth) * e.width + 15) / 16) * 2;
+                uint64_t need = uint64_t(header) + uint64_t(e.rowBytes) * uint32_t(e.height);
+                if (need <= dlen) e.rows = d + header;
+            }
             bm->entries[bm->count++] = e;
         }
     });
