@@ -221,19 +221,15 @@ int16_t Store(const FoodItem& item) {
     int16_t userIndex = 0;
     for (int16_t d = 0; d < list.count; ++d)
         if (!std::strcmp(list.names[d], userName)) userIndex = d;
-    // The log's entries are repointed under one change that is kept only
-    // once the food is stored.
-    DietDb log(kFoodHistoryDbName, kDietModeReadWrite);
-    DietDbChange logChange;
-    if (log && (logChange.begin(log.get()) != 0 || FoodEntryRelocate(log.get(), item.id, index, userIndex) != 0))
-        return -1;
-    if (int16_t status = FoodItemInsert(db.get(), &item, index); status != 0) return status;
-    if (log && logChange.commit() != 0) {
-        // The entries point at the old place again: so must the food be.
-        DietDbRemove(db.get(), index);
-        return -1;
+    // The log's entries are repointed and the food inserted in one change set.
+    DietDbChangeSet set;
+    if (set.begin() != 0) return -1;
+    {
+        DietDb log(kFoodHistoryDbName, kDietModeReadWrite);
+        if (log && FoodEntryRelocate(log.get(), item.id, index, userIndex) != 0) return -1;
     }
-    return 0;
+    if (int16_t status = FoodItemInsert(db.get(), &item, index); status != 0) return status;
+    return set.commit() == 0 ? 0 : -1;
 }
 
 void Ok(Form* f, FoodEdit* e, Tag tag, uint32_t* result) {

@@ -12,17 +12,10 @@
 
 namespace {
 
-// A removed item record, kept so that it can be put back.
-struct Removed {
-    std::string dbName;
-    int16_t index;
-    std::vector<uint8_t> bytes;
-};
-
 // Runs the bounded search-and-remove rounds. 0 when the code is found
 // nowhere at the end; -1 with the keeping database's name otherwise.
 int16_t RemoveEverywhere(int16_t kind, Tag code, bool stopOnFailure, char* keptName, int16_t size,
-                         DietRecordRemover remover, std::vector<Removed>* removed) {
+                         DietRecordRemover remover) {
     const ItemDbList& list = DietItemDbList(kind);
     int16_t kept = -1;
     for (int16_t round = 0; round < kDeleteRounds; ++round) {
@@ -33,16 +26,10 @@ int16_t RemoveEverywhere(int16_t kind, Tag code, bool stopOnFailure, char* keptN
         }
         if (dbi < 0 || dbi >= list.count) break;
         kept = dbi;
-        Removed r{list.names[dbi], rec, {}};
-        {
-            DietDb db(list.names[dbi], kDietModeRead);
-            DietDbFetch(db.get(), rec, &r.bytes);
-        }
         if (!remover(list.names[dbi], rec)) {
             if (stopOnFailure) break;
             continue;
         }
-        removed->push_back(std::move(r));
         kept = -1;
     }
     if (kept < 0) {
@@ -53,16 +40,6 @@ int16_t RemoveEverywhere(int16_t kind, Tag code, bool stopOnFailure, char* keptN
     }
     if (keptName && size > 0) STR_CopyN(keptName, kept >= 0 && kept < list.count ? list.names[kept] : "", size);
     return -1;
-}
-
-// Puts removed item records back, the last removed first.
-void PutBack(const std::vector<Removed>& removed) {
-    for (auto it = removed.rbegin(); it != removed.rend(); ++it) {
-        DietDb db(it->dbName.c_str(), kDietModeReadWrite);
-        if (db && !it->bytes.empty())
-            DB_InsertRecordData(db.get(), it->index, uint32_t(it->bytes.size()), it->bytes.data(),
-                                uint32_t(it->bytes.size()));
-    }
 }
 
 // Removes the code's entries from an open log, last record first; the number
@@ -87,23 +64,19 @@ int16_t RemoveEntries(FileRec* db, int16_t kind, Tag code) {
     return removed;
 }
 
-// The item's records and its log entries: the entries are removed under one
-// change of the log, kept when `keepEntries` says so for the outcome of the
-// item removal.
+// The item's records and its log entries, all changed or none (one change
+// set over the item databases and the log). A food that a database keeps
+// keeps its entries, which still find it; an activity's entries go in any case.
 int16_t DeleteEverywhere(int16_t kind, Tag code, bool stopOnFailure, char* keptName, int16_t size,
                          DietRecordRemover remover) {
-    DietDb log(kind == kKindFood ? kFoodHistoryDbName : kActiHistoryDbName, kDietModeReadWrite);
-    DietDbChange change;
-    if (log && (change.begin(log.get()) != 0 || RemoveEntries(log.get(), kind, code) < 0)) return kItemNotDeleted;
-    std::vector<Removed> removed;
-    int16_t r = RemoveEverywhere(kind, code, stopOnFailure, keptName, size, remover, &removed);
-    // A food that a database keeps keeps its entries, which still find it;
-    // an activity's entries go in any case.
-    if (r != 0 && kind == kKindFood) return r;
-    if (log && change.commit() != 0) {
-        PutBack(removed);
-        return kItemNotDeleted;
+    DietDbChangeSet set;
+    if (set.begin() != 0) return kItemNotDeleted;
+    int16_t r = RemoveEverywhere(kind, code, stopOnFailure, keptName, size, remover);
+    if (r == 0 || kind != kKindFood) {
+        DietDb log(kind == kKindFood ? kFoodHistoryDbName : kActiHistoryDbName, kDietModeReadWrite);
+        if (log && RemoveEntries(log.get(), kind, code) < 0) return kItemNotDeleted;
     }
+    if (set.commit() != 0) return kItemNotDeleted;
     return r;
 }
 

@@ -87,6 +87,25 @@ void DietDbChange::rollback() {
     db_ = nullptr;
 }
 
+Err DietDbChangeSet::begin() {
+    rollback();
+    if (Err e = FIO_JournalSetBegin()) return e;
+    open_ = true;
+    return 0;
+}
+
+Err DietDbChangeSet::commit() {
+    if (!open_) return errc::badParams;
+    open_ = false;
+    return FIO_JournalSetEnd(0);
+}
+
+void DietDbChangeSet::rollback() {
+    if (!open_) return;
+    open_ = false;
+    FIO_JournalSetEnd(fioerr::journal);
+}
+
 Tag DietDbType(FileRec* db) {
     Tag kind = 0, type = 0;
     if (!db) return 0;

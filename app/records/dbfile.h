@@ -82,3 +82,24 @@ public:
 private:
     FileRec* db_ = nullptr;
 };
+
+// Changes of several databases kept or undone together: between begin() and
+// commit() every database changed is journaled whole on its first change;
+// commit() keeps them all, and a set left without commit() is rolled back,
+// so that after a failure or a crash all of them are as before begin() (or,
+// once committed, all as after). Databases opened during the set may stay
+// open past its end.
+class DietDbChangeSet {
+public:
+    DietDbChangeSet() = default;
+    ~DietDbChangeSet() { rollback(); }
+    DietDbChangeSet(const DietDbChangeSet&) = delete;
+    DietDbChangeSet& operator=(const DietDbChangeSet&) = delete;
+    Err begin();
+    // 0 when every change is kept; otherwise all of them were rolled back.
+    Err commit();
+    void rollback();
+
+private:
+    bool open_ = false;
+};

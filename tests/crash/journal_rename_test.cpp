@@ -219,3 +219,109 @@ TEST_F(DefaultCategories, AFullOrFailingDiskLeavesNoneOrAll) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two databases changed in one journal set: after a kill or a failing disk at
+// any host call they are both as before or both as after.
+class JournalSet : public JournalRename {
+protected:
+    static Err ChangeBoth() {
+        if (Err e = FIO_JournalSetBegin()) return e;
+        FileRec* a = nullptr;
+        FileRec* b = nullptr;
+        if (FIO_Open(&a, 0, "!", "A.PDB", FIO_ModeReadWrite) == 0) {
+            DB_InsertRecords(a, 3, 500, 2, nullptr);
+            DB_WriteRecordAt(a, 3, 0, 5, "hello");
+            FIO_Close(&a);
+        }
+        if (FIO_Open(&b, 0, "!", "B.PDB", FIO_ModeReadWrite) == 0) DB_RemoveRecords(b, 2, 3, nullptr);
+        // A member opened again during the set, and left open past its end.
+        if (FIO_Open(&a, 0, "!", "A.PDB", FIO_ModeReadWrite) == 0) DB_ResizeRecord(a, 0, 100, nullptr);
+        Err e = FIO_JournalSetEnd(0);
+        FIO_Close(&a);
+        FIO_Close(&b);
+        return e;
+    }
+    using Pair = std::pair<std::vector<uint8_t>, std::vector<uint8_t>>;
+    Pair MakeBoth() { return {MakeDb("A.PDB", 'a'), MakeDb("B.PDB", 'A')}; }
+    Pair ReopenedBoth() { return {Reopened("A.PDB"), Reopened("B.PDB")}; }
+    bool Leftovers() const { return Exists("A.PDB.jnl") || Exists("B.PDB.jnl"); }
+};
+
+TEST_F(JournalSet, KeepsBothChangesOrNeither) {
+    const Pair before = MakeBoth();
+    ASSERT_EQ(ChangeBoth(), 0);
+    const Pair after = ReopenedBoth();
+    ASSERT_NE(after.first, before.first);
+    ASSERT_NE(after.second, before.second);
+    EXPECT_FALSE(Leftovers());
+    EXPECT_FALSE(Exists("Changes.jnlset"));
+
+    // Rolled back on request, with a member still open.
+    MakeBoth();
+    ASSERT_EQ(FIO_JournalSetBegin(), 0);
+    EXPECT_EQ(FIO_JournalSetBegin(), errc::badParams);  // one set at a time
+    Open("B.PDB");
+    ASSERT_EQ(DB_RemoveRecords(db_, 0, 4, nullptr), 0);
+    EXPECT_EQ(FIO_JournalSetEnd(fioerr::journal), fioerr::journal);
+    EXPECT_EQ(DB_NumRecords(db_), 10);  // the open file sees the rollback
+    FIO_Close(&db_);
+    EXPECT_EQ(ReopenedBoth(), before);
+    EXPECT_FALSE(Leftovers());
+    EXPECT_FALSE(Exists("Changes.jnlset"));
+
+    int kills = 0, asBefore = 0, asAfter = 0;
+    for (int64_t n = 1;; ++n) {
+        SCOPED_TRACE("killed at call " + std::to_string(n));
+        MakeBoth();
+        if (!KilledAt(n, [] { ChangeBoth(); })) break;
+        ++kills;
+        Pair now = ReopenedBoth();
+        asBefore += now == before;
+        asAfter += now == after;
+        EXPECT_TRUE(now == before || now == after) << "the databases disagree";
+        EXPECT_FALSE(Leftovers());
+    }
+    EXPECT_GT(asBefore, 5);
+    EXPECT_GT(asAfter, 0);
+    EXPECT_EQ(asBefore + asAfter, kills);
+
+    const struct {
+        int error;
+        bool persistent;
+    } modes[] = {{ENOSPC, false}, {ENOSPC, true}, {EIO, true}};
+    for (const auto& mode : modes)
+        for (int64_t n = 1;; ++n) {
+            SCOPED_TRACE("failing at call " + std::to_string(n) + (mode.persistent ? " and on" : ""));
+            MakeBoth();
+            HOST_FaultSet(hostfault::all, n, mode.error, mode.persistent, false);
+            Err e = ChangeBoth();
+            bool hit = HOST_FaultCount() >= n;
+            HOST_FaultClear();
+            Pair now = ReopenedBoth();
+            EXPECT_EQ(now, e == 0 ? after : before);
+            EXPECT_FALSE(Leftovers());
+            if (!hit) break;
+        }
+}
+
+TEST_F(JournalSet, AMemberJournalWithoutItsSetFileIsDropped) {
+    // Killed after the commit (the set file removed) but before the member
+    // journals went: they must not take the databases back.
+    const Pair before = MakeBoth();
+    ASSERT_EQ(ChangeBoth(), 0);
+    const Pair after = ReopenedBoth();
+    int dropped = 0;
+    for (int64_t n = 1;; ++n) {
+        MakeBoth();
+        if (!KilledAt(n, [] { ChangeBoth(); })) break;
+        if (Exists("Changes.jnlset") || !Leftovers()) continue;
+        ++dropped;
+        EXPECT_EQ(ReopenedBoth(), after);
+    }
+    EXPECT_GT(dropped, 0);
+    (void)before;
+}
+
+}  // namespace

@@ -124,11 +124,12 @@ TEST_F(JournalTest, AJournalOfAnotherFileTouchesNothing) {
     EXPECT_FALSE(fs::exists(Prog("Test.PDB")));
 }
 
-// Journals whose checksum is right but whose contents cannot describe the
-// file: built by hand in the journal's layout.
+// Journals built by hand in the journal's layout (version 2 with a set name);
+// the ranges' bytes are `data`, or `dataBytes` filler bytes.
 std::vector<uint8_t> MakeJournal(const std::string& name, uint32_t originalSize, const std::vector<uint8_t>& fingerprint,
-                                 const std::vector<std::pair<uint32_t, uint32_t>>& ranges, uint32_t dataBytes) {
-    std::vector<uint8_t> j = {'V', 'R', 'X', 'J', 0, 1, 0, 0};
+                                 const std::vector<std::pair<uint32_t, uint32_t>>& ranges, uint32_t dataBytes,
+                                 const std::string& setName = {}, const std::vector<uint8_t>& data = {}) {
+    std::vector<uint8_t> j = {'V', 'R', 'X', 'J', 0, uint8_t(setName.empty() ? 1 : 2), 0, uint8_t(setName.size())};
     auto put32 = [&](uint32_t v) {
         for (int s = 24; s >= 0; s -= 8) j.push_back(uint8_t(v >> s));
     };
@@ -142,12 +143,14 @@ std::vector<uint8_t> MakeJournal(const std::string& name, uint32_t originalSize,
     put16(uint16_t(name.size()));
     put32(uint32_t(ranges.size()));
     j.insert(j.end(), name.begin(), name.end());
+    j.insert(j.end(), setName.begin(), setName.end());
     j.insert(j.end(), fingerprint.begin(), fingerprint.end());
     for (auto [offset, length] : ranges) {
         put32(offset);
         put32(length);
     }
-    j.insert(j.end(), dataBytes, 0x5A);
+    if (data.empty()) j.insert(j.end(), dataBytes, 0x5A);
+    else j.insert(j.end(), data.begin(), data.end());
     uint32_t total = uint32_t(j.size() + 8);
     for (int k = 0; k < 4; ++k) j[8 + size_t(k)] = uint8_t(total >> (24 - 8 * k));
     uint64_t h = 0xcbf29ce484222325ull;
@@ -233,6 +236,26 @@ TEST_F(JournalTest, AChangeThatEndsLeavesNoJournalAndTheSameBytes) {
     EXPECT_FALSE(fs::exists(JournalOf("Test.PDB")));
     EXPECT_EQ(Records(), (std::vector<std::string>{"TWO", "one"}));
     EXPECT_EQ(Bytes().size(), 80u + 2 * 8 + 6);
+}
+
+// A member of a journal set: the set file lists it, and its journal (version
+// 2) saves the whole file and names the set file.
+TEST_F(JournalTest, AJournalSetMemberHasTheBytesOfItsLayout) {
+    Open("Test.PDB");
+    for (int i = 0; i < 3; ++i) Append(std::string(size_t(20), char('a' + i)));
+    const std::vector<uint8_t> before = Bytes();
+    ASSERT_EQ(FIO_JournalSetBegin(), 0);
+    ASSERT_EQ(DB_RemoveRecords(db_, 1, 1, nullptr), 0);
+    const uint32_t size = uint32_t(before.size());
+    const std::vector<uint8_t> fingerprint(before.begin(), before.begin() + std::min<size_t>(size, 128));
+    EXPECT_EQ(ReadHostFile(JournalOf("Test.PDB")),
+              MakeJournal("Test.PDB", size, fingerprint, {{0, size}}, 0, "Changes.jnlset", before));
+    const std::string list = "VRXS\nTest.PDB\n";
+    EXPECT_EQ(ReadHostFile(Prog("Changes.jnlset")), std::vector<uint8_t>(list.begin(), list.end()));
+    EXPECT_EQ(FIO_JournalSetEnd(fioerr::journal), fioerr::journal);
+    EXPECT_EQ(Bytes(), before);
+    EXPECT_FALSE(fs::exists(JournalOf("Test.PDB")));
+    EXPECT_FALSE(fs::exists(Prog("Changes.jnlset")));
 }
 
 }  // namespace

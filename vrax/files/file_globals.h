@@ -1,5 +1,8 @@
 // The file layer's module globals (shared by its source files only).
 #pragma once
+#include <string>
+#include <vector>
+
 #include "vrax/files/fileio.h"
 #include "vrax/support/memory.h"
 
@@ -22,6 +25,14 @@ struct RamFile {
     int32_t size;
 };
 
+// The journal set open between FIO_JournalSetBegin and FIO_JournalSetEnd.
+struct JournalSetState {
+    bool active = false;
+    Err failure = 0;                 // the first failure of a member's change
+    std::string setPath;             // the set file, beside the members
+    std::vector<std::string> files;  // host paths of the members, in joining order
+};
+
 struct FileGlobals {
     int16_t startCount;
     int16_t volumeCount;
@@ -30,6 +41,7 @@ struct FileGlobals {
     FileRec* slots[FIO_MaxOpenFiles];
     RamFile ram;
     char programPath[FIO_PathSize];
+    JournalSetState journalSet;
 };
 
 FileGlobals* FileModule();

@@ -16,7 +16,10 @@ bool IsRam(const FileRec* f) { return f->volume == VOL_RamDisk; }
 // While a journal is open, the first failure is kept so that the operation is
 // rolled back at its end, whether or not its code checked every call.
 void NoteFailure(FileRec* f, Err e) {
-    if (f->journal == 1 && f->journalError == 0) f->journalError = e;
+    if ((f->journal == 1 || f->journal == 3) && f->journalError == 0) f->journalError = e;
+    // A member's failure rolls its whole set back, even once the file is closed.
+    if (f->journal == 3 && f->module && f->module->journalSet.active && !f->module->journalSet.failure)
+        f->module->journalSet.failure = e;
 }
 
 // Media inserted or ejected: the volume table is built again.
@@ -163,6 +166,7 @@ Err FIO_Open(FileRec** out, int16_t volume, const char* folder, const char* name
         if (f->osHandle == HOST_NoFile && (mode == FIO_ModeWrite || mode == FIO_ModeReadWrite))
             f->osHandle = HOST_FileOpen(f->path, access, true);
         if (f->osHandle == HOST_NoFile) return fioerr::open;
+        if (FIO_JournalSetMember(f->path)) f->journal = 3;
         f->position = 0;
         f->hostPosition = 0;
         f->size = FIO_Size(f);
@@ -394,6 +398,7 @@ Err FIO_Delete(int16_t volume, const char* folder, const char* name) {
     if (FileIsHostType(v->type)) {
         char path[FIO_PathSize];
         if (Err e = FIO_BuildPath(volume, path, folder, name, false)) return e;
+        if (FIO_JournalSetMember(path)) return fioerr::journal;  // its journal must outlive the set
         if (!HOST_FileDelete(path)) return fioerr::host;
         // A journal left beside the file belongs to nothing now.
         char journal[FIO_PathSize + 8];

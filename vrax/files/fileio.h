@@ -76,7 +76,7 @@ struct FileRec {
     uint8_t pdbKind;        // PDB engine: 0 unknown, 1 record database, 2 resource database
     int16_t lockedRecord;   // PDB engine: remembered locked record, -1 none
     char path[FIO_PathSize];
-    uint8_t journal;        // FIO_Journal*: 0 none, 1 an operation is under way, 2 left for the next open
+    uint8_t journal;        // 0 none, 1 an operation is under way, 2 left for the next open, 3 in the open set
     Err journalError;       // the first failed read, write, truncation or flush since the journal began
     int32_t hostPosition;   // the host file's own offset; -1 unknown (reads served from the blocks leave it behind)
     uint32_t readClock;
@@ -192,10 +192,21 @@ Err FIO_JournalEnd(FileRec* file, Err failure = 0);
 Err FIO_JournalRollback(FileRec* file);
 // A journal left by an earlier failure is played back first; 0 when none is left.
 Err FIO_JournalSettle(FileRec* file);
-inline bool FIO_JournalActive(const FileRec* file) { return file && file->journal == 1; }
+// True while a journal covers the file's changes: its own, or its set's.
+inline bool FIO_JournalActive(const FileRec* file) { return file && (file->journal == 1 || file->journal == 3); }
 // Plays back (or removes, when damaged or foreign) the journal of the file at
 // a host path; used when a file is opened. True when no journal is left.
 bool FIO_JournalRecover(const char* path);
+// Journal sets: between Begin and End every host file changed (in one folder)
+// is journaled whole on its first change and stays so until End, which keeps
+// all the changes (flushing the files, then removing the set file, the
+// commit) or, after `failure` or a failed change of any member, plays every
+// member back. A crash in between leaves all members as they were before, or
+// (once the set file is gone) all as after. The result is the failure, or 0.
+Err FIO_JournalSetBegin();
+Err FIO_JournalSetEnd(Err failure);
+// True when the file at a host path belongs to the open set.
+bool FIO_JournalSetMember(const char* path);
 
 // Folders.
 Err FIO_DirOpen(DirWalk** out, int16_t volume, const char* folder);

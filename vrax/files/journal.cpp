@@ -3,19 +3,27 @@
 //
 // Journal layout (big-endian):
 //   0   "VRXJ"
-//   4   u16 version (1), u16 0
+//   4   u16 version (1, or 2 for a member of a journal set), u16 set name length s
 //   8   u32 total length of the journal, checksum included
 //   12  u32 original length of the file
 //   16  u16 fingerprint length f (at most 128), u16 name length m, u32 range count r
 //   24  m bytes: the file's name (the last part of its path)
+//   ... s bytes: the name of the set file beside it (version 2 only)
 //   ... f bytes: the file's first f bytes before the operation
 //   ... r x (u32 offset, u32 length), in increasing order, not overlapping
 //   ... the ranges' original bytes, in the same order
 //   ... u64 FNV-1a checksum of everything before it
 // A journal is complete only when its checksum matches, so one cut short while
 // it was being written (before the file was touched) is ignored.
+//
+// Journal sets keep changes of several files together: each member file's
+// journal (version 2) names the set file, which lists the members and exists
+// from before the first member is journaled until every member is flushed.
+// Deleting the set file commits them all; a member journal found later is
+// played back while its set file exists and dropped once it is gone.
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "vrax/debug/debug.h"
@@ -30,6 +38,9 @@ constexpr int kMaxFingerprint = 128;
 constexpr uint32_t kMaxRanges = 64;
 constexpr uint32_t kChunk = 64 * 1024;
 constexpr int kJournalPath = FIO_PathSize + 8;
+constexpr int kMaxSetName = 64;
+constexpr const char kSetName[] = "Changes.jnlset";
+constexpr char kSetMagic[] = "VRXS";
 
 uint32_t Get32(const uint8_t* p) {
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
@@ -106,6 +117,7 @@ struct Parsed {
     uint32_t originalSize = 0;
     uint16_t fingerprintLength = 0;
     uint8_t fingerprint[kMaxFingerprint] = {};
+    char setName[kMaxSetName + 1] = {};  // empty unless the journal belongs to a set
     std::vector<FioRange> ranges;
     std::vector<uint32_t> dataAt;  // journal offset of each range's bytes
 };
@@ -116,7 +128,10 @@ const char* Parse(HostFile j, const char* name, Parsed* out) {
     int64_t size = SizeOf(j);
     uint8_t h[kFixed];
     if (size < kFixed + 8 || !ReadAt(j, 0, h, kFixed)) return "too short to be a journal";
-    if (std::memcmp(h, kMagic, 4) != 0 || Get16(h + 4) != 1) return "not a journal of this program";
+    uint16_t version = Get16(h + 4);
+    if (std::memcmp(h, kMagic, 4) != 0 || (version != 1 && version != 2)) return "not a journal of this program";
+    uint16_t setLength = version == 2 ? Get16(h + 6) : 0;
+    if (version == 2 && (setLength == 0 || setLength > kMaxSetName)) return "damaged (set name)";
     out->total = Get32(h + 8);
     out->originalSize = Get32(h + 12);
     out->fingerprintLength = Get16(h + 16);
@@ -150,6 +165,12 @@ const char* Parse(HostFile j, const char* name, Parsed* out) {
     stored[nameLength] = 0;
     if (std::strcmp(stored, name) != 0 || std::strlen(stored) != nameLength) return "belongs to another file";
     int64_t at = kFixed + nameLength;
+    if (setLength) {
+        if (!ReadAt(j, at, out->setName, setLength)) return "unreadable";
+        out->setName[setLength] = 0;
+        if (std::strlen(out->setName) != setLength || std::strchr(out->setName, '/')) return "damaged (set name)";
+        at += setLength;
+    }
     if (!ReadAt(j, at, out->fingerprint, out->fingerprintLength)) return "unreadable";
     at += out->fingerprintLength;
     std::vector<uint8_t> table(size_t(count) * 8);
@@ -224,7 +245,55 @@ const char* Apply(HostFile j, HostFile f, const Parsed& p, bool* failed) {
     return nullptr;
 }
 
-enum class Outcome { none, applied, removed, kept };
+enum class Outcome { none, applied, removed, kept, committed };
+
+bool Exists(const char* path) {
+    HostHandle h(HOST_FileOpen(path, HostAccess::read, false));
+    return bool(h);
+}
+
+// The path of `name` in the folder holding `path`.
+bool Beside(const char* path, const char* name, char* out) {
+    const char* base = BaseName(path);
+    size_t folder = size_t(base - path), n = std::strlen(name);
+    if (folder + n + 1 > size_t(kJournalPath)) return false;
+    std::memcpy(out, path, folder);
+    std::memcpy(out + folder, name, n + 1);
+    return true;
+}
+
+// The member file names a set file lists; names with a folder part are
+// ignored (a damaged set file must not reach outside its folder).
+std::vector<std::string> ReadSet(const char* setPath) {
+    std::vector<std::string> names;
+    HostHandle h(HOST_FileOpen(setPath, HostAccess::read, false));
+    if (!h) return names;
+    char buf[4096];
+    int64_t n = HOST_FileRead(h.get(), buf, sizeof buf);
+    if (n < 5 || std::memcmp(buf, kSetMagic, 4) != 0 || buf[4] != '\n') return names;
+    std::string line;
+    for (int64_t i = 5; i < n; ++i) {
+        if (buf[i] != '\n') {
+            line += buf[i];
+            continue;
+        }
+        if (!line.empty() && line.size() < FIO_PathSize && line.find('/') == std::string::npos &&
+            line.find('\0') == std::string::npos)
+            names.push_back(line);
+        line.clear();
+    }
+    return names;
+}
+
+// Removes a set file none of whose members has a journal left.
+void DropSetIfDone(const char* setPath) {
+    if (!Exists(setPath)) return;
+    for (const std::string& name : ReadSet(setPath)) {
+        char member[kJournalPath], jpath[kJournalPath];
+        if (Beside(setPath, name.c_str(), member) && JournalPath(member, jpath) && Exists(jpath)) return;
+    }
+    if (HOST_FileDelete(setPath)) FlushFolderOf(setPath);
+}
 
 // Plays back the journal at `jpath` into the open file `f` (host path `path`).
 Outcome Replay(const char* path, const char* jpath, HostFile f) {
@@ -233,6 +302,22 @@ Outcome Replay(const char* path, const char* jpath, HostFile f) {
     Parsed p;
     bool failed = false;
     const char* why = Parse(j.get(), BaseName(path), &p);
+    char setPath[kJournalPath] = {};
+    if (!why && p.setName[0]) {
+        if (!Beside(path, p.setName, setPath)) {
+            why = "damaged (set name)";
+        } else if (!Exists(setPath)) {
+            // The set was committed before its member journals were removed.
+            j.reset();
+            if (!HOST_FileDelete(jpath)) {
+                Note("could not be removed", jpath);
+                return Outcome::kept;
+            }
+            FlushFolderOf(jpath);
+            Note("belongs to a committed set; removed, the file is kept as it is", jpath);
+            return Outcome::committed;
+        }
+    }
     if (!why) why = Apply(j.get(), f, p, &failed);
     j.reset();
     if (failed) {
@@ -249,6 +334,7 @@ Outcome Replay(const char* path, const char* jpath, HostFile f) {
     }
     FlushFolderOf(jpath);
     if (!why) Note("played back: the file is as it was before an interrupted change", jpath);
+    if (setPath[0]) DropSetIfDone(setPath);
     return why ? Outcome::removed : Outcome::applied;
 }
 
@@ -276,13 +362,11 @@ bool IsHostFile(const FileRec* f) { return f && f->volume != VOL_RamDisk && f->o
 
 }  // namespace
 
-Err FIO_JournalBegin(FileRec* f, std::span<const FioRange> ranges) {
-    if (!f) return errc::badParams;
-    if (!IsHostFile(f)) return 0;
-    if (Err e = FIO_JournalSettle(f)) return e;
-    if (f->journal) return errc::badParams;  // one operation at a time
-    char jpath[kJournalPath];
-    if (!JournalPath(f->path, jpath)) return fioerr::pathTooLong;
+namespace {
+
+// Writes and flushes the journal of the given ranges of `f` at `jpath`; the
+// file itself is untouched. `setName` (or null) makes it a set member.
+Err WriteJournal(FileRec* f, const char* jpath, std::span<const FioRange> ranges, const char* setName) {
     int64_t size64 = SizeOf(f->osHandle);
     if (size64 < 0 || size64 > 0x7FFFFFFF) return fioerr::journal;
     int32_t size = int32_t(size64);
@@ -291,8 +375,9 @@ Err FIO_JournalBegin(FileRec* f, std::span<const FioRange> ranges) {
 
     const char* name = BaseName(f->path);
     uint16_t nameLength = uint16_t(std::strlen(name));
+    uint16_t setLength = setName ? uint16_t(std::strlen(setName)) : 0;
     uint16_t fpLength = uint16_t(std::min(size, kMaxFingerprint));
-    int64_t total = kFixed + nameLength + fpLength + int64_t(list.size()) * 8 + 8;
+    int64_t total = kFixed + nameLength + setLength + fpLength + int64_t(list.size()) * 8 + 8;
     for (const FioRange& r : list) total += r.length;
     if (total > 0x7FFFFFFF) return fioerr::journal;
 
@@ -315,8 +400,8 @@ Err FIO_JournalBegin(FileRec* f, std::span<const FioRange> ranges) {
     };
     uint8_t h[kFixed];
     std::memcpy(h, kMagic, 4);
-    Put16(h + 4, 1);
-    Put16(h + 6, 0);
+    Put16(h + 4, setLength ? 2 : 1);
+    Put16(h + 6, setLength);
     Put32(h + 8, uint32_t(total));
     Put32(h + 12, uint32_t(size));
     Put16(h + 16, fpLength);
@@ -324,6 +409,7 @@ Err FIO_JournalBegin(FileRec* f, std::span<const FioRange> ranges) {
     Put32(h + 20, uint32_t(list.size()));
     put(h, kFixed);
     put(name, nameLength);
+    put(setName, setLength);
     MemPtr<uint8_t> buf;
     if (!err && buf.alloc(kChunk, false, __FILE__, __LINE__)) err = errc::noMemory;
     if (!err && fpLength) {
@@ -358,6 +444,100 @@ Err FIO_JournalBegin(FileRec* f, std::span<const FioRange> ranges) {
         HOST_FileDelete(jpath);
         return err;
     }
+    return 0;
+}
+
+JournalSetState* ActiveSet() {
+    FileGlobals* g = FileModule();
+    return g && g->journalSet.active ? &g->journalSet : nullptr;
+}
+
+bool IsMember(const JournalSetState& set, const char* path) {
+    return std::find(set.files.begin(), set.files.end(), path) != set.files.end();
+}
+
+// Writes the set file listing the members, and flushes it with its folder.
+bool WriteSet(const JournalSetState& set) {
+    std::string text = std::string(kSetMagic) + "\n";
+    for (const std::string& path : set.files) text += std::string(BaseName(path.c_str())) + "\n";
+    HostHandle h(HOST_FileOpen(set.setPath.c_str(), HostAccess::write, false));
+    if (!h) h.reset(HOST_FileOpen(set.setPath.c_str(), HostAccess::write, true));
+    if (!h) return false;
+    bool ok = HOST_FileWrite(h.get(), text.data(), uint32_t(text.size())) == int64_t(text.size()) &&
+              HOST_FileTruncate(h.get(), int64_t(text.size())) && HOST_FileFlush(h.get());
+    h.reset();
+    return ok && FlushFolderOf(set.setPath.c_str());
+}
+
+// Plays back the members of a set file left by a change that did not finish,
+// then removes it; false when a member could not be played back.
+bool RecoverSet(const char* setPath) {
+    bool ok = true;
+    for (const std::string& name : ReadSet(setPath)) {
+        char member[kJournalPath];
+        if (Beside(setPath, name.c_str(), member)) ok &= FIO_JournalRecover(member);
+    }
+    if (!ok) return false;
+    if (Exists(setPath) && !HOST_FileDelete(setPath)) return false;
+    FlushFolderOf(setPath);
+    return true;
+}
+
+// The first change of a file while a set is open: the whole file is saved
+// in a member journal, after the set file lists it.
+Err JoinSet(JournalSetState& set, FileRec* f, const char* jpath) {
+    if (f->journal == 3) return 0;
+    if (IsMember(set, f->path)) {
+        f->journal = 3;
+        f->journalError = 0;
+        return 0;
+    }
+    char setPath[kJournalPath];
+    if (!Beside(f->path, kSetName, setPath)) return fioerr::pathTooLong;
+    if (set.files.empty()) {
+        if (Exists(setPath) && !RecoverSet(setPath)) return fioerr::journal;
+        set.setPath = setPath;
+    } else if (set.setPath != setPath) {
+        return fioerr::journal;  // members share one folder
+    }
+    set.files.emplace_back(f->path);
+    if (!WriteSet(set)) {
+        // A set file that lists no journal yet is worth nothing.
+        set.files.pop_back();
+        if (set.files.empty()) HOST_FileDelete(setPath);
+        else WriteSet(set);
+        return fioerr::host;
+    }
+    int32_t size = FIO_Size(f);
+    if (size < 0) return fioerr::journal;
+    const FioRange whole{0, size};
+    if (Err e = WriteJournal(f, jpath, std::span<const FioRange>(&whole, 1), kSetName)) {
+        set.files.pop_back();
+        if (set.files.empty()) HOST_FileDelete(setPath);
+        else WriteSet(set);
+        return e;
+    }
+    f->journal = 3;
+    f->journalError = 0;
+    return 0;
+}
+
+}  // namespace
+
+Err FIO_JournalBegin(FileRec* f, std::span<const FioRange> ranges) {
+    if (!f) return errc::badParams;
+    if (!IsHostFile(f)) return 0;
+    if (Err e = FIO_JournalSettle(f)) return e;
+    if (f->journal == 3) return 0;  // the set's journal already holds the file
+    if (f->journal) return errc::badParams;  // one operation at a time
+    char jpath[kJournalPath];
+    if (!JournalPath(f->path, jpath)) return fioerr::pathTooLong;
+    if (JournalSetState* set = ActiveSet()) {
+        Err e = JoinSet(*set, f, jpath);
+        if (e && !set->failure) set->failure = e;
+        return e;
+    }
+    if (Err e = WriteJournal(f, jpath, ranges, nullptr)) return e;
     f->journal = 1;
     f->journalError = 0;
     return 0;
@@ -385,6 +565,13 @@ Err FIO_JournalRollback(FileRec* f) {
 }
 
 Err FIO_JournalEnd(FileRec* f, Err failure) {
+    if (f && f->journal == 3) {
+        // Kept until the set ends; a failure rolls the whole set back there.
+        Err err = failure ? failure : f->journalError;
+        JournalSetState* set = ActiveSet();
+        if (err && set && !set->failure) set->failure = err;
+        return err;
+    }
     if (!f || !IsHostFile(f) || f->journal != 1) return failure;
     Err err = failure ? failure : f->journalError;
     if (!err && FIO_Flush(f) != 0) err = fioerr::host;
@@ -409,6 +596,8 @@ Err FIO_JournalSettle(FileRec* f) {
 
 bool FIO_JournalRecover(const char* path) {
     if (!path || !*path) return true;
+    // A member of the open set is played back only when the set ends.
+    if (JournalSetState* set = ActiveSet(); set && IsMember(*set, path)) return true;
     char jpath[kJournalPath];
     if (!JournalPath(path, jpath)) return true;
     HostHandle probe(HOST_FileOpen(jpath, HostAccess::read, false));
@@ -426,4 +615,75 @@ bool FIO_JournalRecover(const char* path) {
         return true;
     }
     return Replay(path, jpath, f.get()) != Outcome::kept;
+}
+
+bool FIO_JournalSetMember(const char* path) {
+    JournalSetState* set = ActiveSet();
+    return set && path && IsMember(*set, path);
+}
+
+Err FIO_JournalSetBegin() {
+    FileGlobals* g = FileModule();
+    if (!g) return fioerr::notStarted;
+    if (g->journalSet.active) return errc::badParams;
+    g->journalSet = JournalSetState{};
+    g->journalSet.active = true;
+    return 0;
+}
+
+Err FIO_JournalSetEnd(Err failure) {
+    FileGlobals* g = FileModule();
+    if (!g || !g->journalSet.active) return failure;
+    JournalSetState set = std::move(g->journalSet);
+    g->journalSet = JournalSetState{};
+    Err err = failure ? failure : set.failure;
+    // Open members leave the set: flushed when it commits, their caches
+    // forgotten when it is rolled back under them.
+    std::vector<FileRec*> open;
+    for (FileRec* f : g->slots)
+        if (f && f->journal == 3) {
+            open.push_back(f);
+            f->journal = 0;
+            if (f->journalError && !err) err = f->journalError;
+            f->journalError = 0;
+        }
+    if (set.files.empty()) return err;
+    if (!err) {
+        for (const std::string& path : set.files) {
+            HostHandle h(HOST_FileOpen(path.c_str(), HostAccess::readWrite, false));
+            if (!h || !HOST_FileFlush(h.get())) err = fioerr::host;
+        }
+    }
+    if (!err) {
+        // Removing the set file commits every member at once (as with a
+        // single journal, the folder flush after it only makes that durable).
+        if (!HOST_FileDelete(set.setPath.c_str())) {
+            err = fioerr::host;
+        } else {
+            for (const std::string& path : set.files) {
+                char jpath[kJournalPath];
+                if (JournalPath(path.c_str(), jpath)) HOST_FileDelete(jpath);
+            }
+            FlushFolderOf(set.setPath.c_str());
+            return 0;
+        }
+    }
+    // Rolled back: every member as it was when the set began.
+    bool kept = false;
+    for (const std::string& path : set.files) {
+        char jpath[kJournalPath];
+        if (!JournalPath(path.c_str(), jpath)) continue;
+        HostHandle rw(HOST_FileOpen(path.c_str(), HostAccess::readWrite, false));
+        if (!rw || Replay(path.c_str(), jpath, rw.get()) == Outcome::kept) kept = true;
+    }
+    for (FileRec* f : open) {
+        FIO_DbCachesForget(f);
+        FIO_HostChanged(f);
+        f->position = -1;
+        f->size = FIO_Size(f);
+        // A member that could not be played back stays closed to changes until reopened.
+        if (kept) f->journal = 2;
+    }
+    if (!kept) DropSetIfDone(set.setPath.c_str());
+    return err;
 }

@@ -18,6 +18,7 @@ Err FIO_Rename(int16_t volume, const char* folder, const char* oldName, const ch
     // change travels under the new name; one beside the file that is replaced
     // is played back too (its file goes), and removed once the rename is done,
     // so that it is never played into the file that arrives.
+    if (FIO_JournalSetMember(from) || FIO_JournalSetMember(to)) return fioerr::journal;  // journals outlive the set
     if (!FIO_JournalRecover(from)) return fioerr::journal;
     FIO_JournalRecover(to);
     if (!HOST_Rename(from, to)) return fioerr::host;
