@@ -201,6 +201,12 @@ int32_t ReportWriteRange(const ReportOptions& o, FileRec* file,
     int32_t days = int32_t((to - from) / kDay) + 1;
     ReportSources src(o);
     std::string text;
+    // The memo database takes the whole report or, after a failure, none of it.
+    DietDbChangeSet memoChange;
+    if (!file && memoChange.begin() != 0) {
+        if (failed) *failed = true;
+        return 0;
+    }
     for (int32_t i = 0; i < days; ++i) {
         if (progress && progress(i, days)) break;
         DayText(src, from + uint32_t(i) * kDay, o, &text);
@@ -211,9 +217,14 @@ int32_t ReportWriteRange(const ReportOptions& o, FileRec* file,
                        : MEMO_Append(kReportFileName, 0, 0, text.c_str()) != memoerr::write;
         if (!ok) {
             if (failed) *failed = true;
+            if (!file) return 0;  // the memo change is rolled back
             break;
         }
         bytes += int32_t(text.size());
+    }
+    if (!file && memoChange.commit() != 0) {
+        if (failed) *failed = true;
+        return 0;
     }
     return bytes;
 }

@@ -279,6 +279,9 @@ int16_t FoodCatsSaveName(FileRec* db, uint16_t code, const char* name) {
 
 bool DietOpenDatabaseSet() {
     AppGlobals& g = App();
+    // Changes of several databases cut short by a crash are undone together
+    // before any of them is read.
+    FIO_JournalSetRecover(kDietVolume, kDietFolder);
     DietInstallStarters();
     g.foodDbs.count = DietListItemDatabases(kKindFood, g.foodDbs.names, g.foodDbs.userName, kFoodUserDbName);
     g.actiDbs.count = DietListItemDatabases(kKindActi, g.actiDbs.names, g.actiDbs.userName, kActiUserDbName);

@@ -2,10 +2,12 @@
 // checked with Palm::Memo.
 #include "tests/interchange/xchg_fixture.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #include "app/interchange/report.h"
 #include "app/records/logs.h"
+#include "host/host_files.h"
 #include "vrax/files/fileio.h"
 #include "vrax/support/dates.h"
 #include "vrax/utils/memopad.h"
@@ -185,6 +187,35 @@ TEST_F(ReportTest, MemoOutputAppendsUntilFourThousandBytes) {
     ASSERT_EQ(MEMO_Append("Other memo", 20, MEMO_NewMemo, "n=%ld", 7), 0);
     dump = RunPerl("dump '" + memo + "'");
     EXPECT_NE(dump.find("\n14:Other memo\\nn=7\n"), std::string::npos) << dump;
+}
+
+// A memo report that meets a full disk on any day leaves the memo database
+// as it was: the days appended before are undone with it.
+TEST_F(ReportTest, AMemoReportThatFailsLeavesTheMemosAsTheyWere) {
+    std::string memo = folders_.Docs() + "/MemoDB";
+    ASSERT_EQ(RunPerl("make '" + memo + "' 'Other memo\\nx'"), "");
+    const std::vector<uint8_t> before = testfs::ReadHostFile(memo);
+    int failures = 0;
+    for (int64_t n = 1;; ++n) {
+        SCOPED_TRACE("disk full at call " + std::to_string(n));
+        testfs::WriteHostFile(memo, before);
+        HOST_FaultSet(hostfault::write | hostfault::extend, n, ENOSPC, true, false);
+        bool failed = false;
+        int32_t bytes = ReportWriteRange(options_, nullptr, nullptr, &failed);
+        bool hit = HOST_FaultCount() >= n;
+        HOST_FaultClear();
+        FIO_JournalRecover(memo.c_str());  // as opening the database would
+        if (failed) {
+            ++failures;
+            EXPECT_EQ(bytes, 0);
+            EXPECT_EQ(testfs::ReadHostFile(memo), before);
+        } else {
+            EXPECT_EQ(bytes, int32_t(Expected().size()));
+            EXPECT_NE(testfs::ReadHostFile(memo), before);
+        }
+        if (!hit) break;
+    }
+    EXPECT_GT(failures, 3);
 }
 
 }  // namespace

@@ -535,7 +535,9 @@ TEST_F(DietRecordsDbTest, InsertingIntoAFullDatabaseIsRefusedAndChangesNothing) 
                     EXPECT_EQ(DietDbCount(db.get()), kDietMaxRecords);
                 }
             }
-            if (count == kDietMaxRecords) EXPECT_EQ(ReadHostFile(Prog(name)), before);
+            if (count == kDietMaxRecords) {
+                EXPECT_EQ(ReadHostFile(Prog(name)), before);
+            }
             EXPECT_FALSE(std::filesystem::exists(Prog(name + ".jnl")));
         }
 }

@@ -102,7 +102,7 @@ bool RestoreSeed(const std::string& dataFolder) {
 }
 
 void RecoverJournals(const std::string& dataFolder) {
-    std::vector<std::string> files;
+    std::vector<std::string> files, sets;
     std::error_code ec;
     for (auto it = fs::recursive_directory_iterator(dataFolder, ec); !ec && it != fs::recursive_directory_iterator();
          it.increment(ec)) {
@@ -110,11 +110,14 @@ void RecoverJournals(const std::string& dataFolder) {
         if (path.find("/.seed/") != std::string::npos) continue;
         if (path.size() > 4 && path.compare(path.size() - 4, 4, ".jnl") == 0)
             files.push_back(path.substr(0, path.size() - 4));
+        if (it->path().filename() == "Changes.jnlset") sets.push_back(it->path().parent_path().string());
     }
-    if (files.empty()) return;
+    if (files.empty() && sets.empty()) return;
     if (MEM_Start() != 0) return;
     TICK_Start();
     if (FIO_Start() == 0) {
+        // As the next start would: leftover sets first, then single journals.
+        for (const std::string& folder : sets) FIO_JournalSetRecoverIn(folder.c_str());
         for (const std::string& f : files) FIO_JournalRecover(f.c_str());
         FIO_Stop();
     }

@@ -205,6 +205,11 @@ bool FIO_JournalRecover(const char* path);
 // (once the set file is gone) all as after. The result is the failure, or 0.
 Err FIO_JournalSetBegin();
 Err FIO_JournalSetEnd(Err failure);
+// Plays back the members of a set left in a folder by a change that did not
+// finish, and removes its set file; false when a member could not be played back.
+bool FIO_JournalSetRecover(int16_t volume, const char* folder);
+// The same for the folder at a host path.
+bool FIO_JournalSetRecoverIn(const char* hostFolder);
 // True when the file at a host path belongs to the open set.
 bool FIO_JournalSetMember(const char* path);
 

@@ -687,3 +687,17 @@ Err FIO_JournalSetEnd(Err failure) {
     if (!kept) DropSetIfDone(set.setPath.c_str());
     return err;
 }
+
+bool FIO_JournalSetRecover(int16_t volume, const char* folder) {
+    if (ActiveSet()) return true;
+    char path[FIO_PathSize];
+    if (FIO_BuildPath(volume, path, folder, kSetName, false) != 0) return true;
+    return !Exists(path) || RecoverSet(path);
+}
+
+bool FIO_JournalSetRecoverIn(const char* hostFolder) {
+    if (ActiveSet() || !hostFolder) return true;
+    std::string path = std::string(hostFolder) + "/" + kSetName;
+    if (path.size() >= size_t(kJournalPath)) return true;
+    return !Exists(path.c_str()) || RecoverSet(path.c_str());
+}
