@@ -2,7 +2,9 @@
 // input holds a file and a journal beside it: a 16-bit big-endian length n,
 // n bytes of the file, then the journal. Whatever the journal holds, opening
 // must not crash or read out of bounds, must leave no journal behind, and a
-// journal that is not played back must leave the file as it was.
+// journal that is not played back must leave the file as it was. A journal of
+// a set member (version 2) finds its set file beside it. The journal's bytes
+// are then read once more as a leftover set file, which must be removed.
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -46,6 +48,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Write(file, data + 2, n);
     Write(journal, data + 2 + n, size - 2 - n);
     const std::vector<uint8_t> before(data + 2, data + 2 + n);
+    const std::string set = scratch + "/Brisquel/Changes.jnlset";
+    const uint8_t* jb = data + 2 + n;
+    if (size - 2 - n >= 6 && jb[4] == 0 && jb[5] == 2) {
+        const char list[] = "VRXS\nFuzz.PDB\n";
+        Write(set, reinterpret_cast<const uint8_t*>(list), sizeof list - 1);
+    }
 
     FileRec* f = nullptr;
     if (FIO_Open(&f, 0, "!", "Fuzz.PDB", FIO_ModeRead) != 0) std::abort();
@@ -59,5 +67,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         uint32_t length = (uint32_t(j[12]) << 24) | (uint32_t(j[13]) << 16) | (uint32_t(j[14]) << 8) | j[15];
         if (after.size() != length) std::abort();
     }
+
+    Write(set, jb, size - 2 - n);
+    if (!FIO_JournalSetRecoverIn((scratch + "/Brisquel").c_str())) std::abort();
+    if (std::filesystem::exists(set)) std::abort();
     return 0;
 }
