@@ -29,6 +29,7 @@ struct ProgressBox {
     uint8_t automatic, ownerUpdated;
     uint8_t penDown;
     int16_t penX, penY;
+    int16_t drawnFilled;  // the bar's filled width as drawn; 0 before the first
 };
 
 namespace {
@@ -135,6 +136,9 @@ void DrawBar(ProgressBox* b, int32_t maximum, int32_t current) {
     if (maximum <= 0) return;
     current = std::min(current, maximum);
     int16_t filled = int16_t(int64_t(n) * current / maximum + 1);
+    // Most updates move the bar by less than a pixel: the same pixels again.
+    if (filled == b->drawnFilled) return;
+    b->drawnFilled = filled;
     Surface* s = b->window;
     GFX_FrameRect(s, nullptr, r.x, r.y, r.w, r.h, 0x000000);
     GFX_FrameRect(s, nullptr, int16_t(r.x + 1), int16_t(r.y + 1), int16_t(r.w - 2), int16_t(r.h - 2), 0xFFFFFF);

@@ -32,10 +32,22 @@ Registry& Reg() {
     return g_registry;
 }
 
+// The node found moves to the front: a few modules (graphics, forms, files)
+// are looked up for nearly every call, and they stay at the head of the list.
 RegNode* FindNode(uint16_t id) {
     Registry& r = Reg();
-    for (RegNode* n = r.sentinel.next; n != &r.sentinel; n = n->next)
-        if (n->id == id) return n;
+    for (RegNode* n = r.sentinel.next; n != &r.sentinel; n = n->next) {
+        if (n->id != id) continue;
+        if (n != r.sentinel.next) {
+            n->prev->next = n->next;
+            n->next->prev = n->prev;
+            n->prev = &r.sentinel;
+            n->next = r.sentinel.next;
+            r.sentinel.next->prev = n;
+            r.sentinel.next = n;
+        }
+        return n;
+    }
     return nullptr;
 }
 

@@ -157,6 +157,11 @@ void BlitGlyph(Surface* s, const HostGlyph& g, int x, int y, Color color) {
             for (int i = i0; i < i1; ++i) {
                 unsigned a = cov[i];
                 if (a == 0) continue;
+                if (a == 255) {  // the blend below gives the colour itself
+                    uint32_t value = color & 0xFFFFFF;
+                    std::memcpy(row + i * 4, &value, 4);
+                    continue;
+                }
                 uint32_t old;
                 std::memcpy(&old, row + i * 4, 4);
                 unsigned r = (fr * a + ((old >> 16) & 0xFF) * (255 - a) + 127) / 255;
