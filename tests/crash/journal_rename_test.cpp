@@ -318,7 +318,25 @@ TEST_F(JournalSet, AMemberJournalWithoutItsSetFileIsDropped) {
         if (!KilledAt(n, [] { ChangeBoth(); })) break;
         if (Exists("Changes.jnlset") || !Leftovers()) continue;
         ++dropped;
+        // Opened again, the databases are as after; kept aside to try the
+        // other way too.
+        const char* names[] = {"A.PDB", "B.PDB", "A.PDB.jnl", "B.PDB.jnl"};
+        std::vector<std::pair<std::string, std::vector<uint8_t>>> kept;
+        for (const char* name : names)
+            if (Exists(name)) kept.emplace_back(name, ReadHostFile(Prog(name)));
         EXPECT_EQ(ReopenedBoth(), after);
+        for (const auto& [name, bytes] : kept) WriteHostFile(Prog(name), bytes);
+        // Or a new set begins (changing A) before B is opened again: B's
+        // old journal is not taken for a member of the new set.
+        ASSERT_EQ(FIO_JournalSetBegin(), 0);
+        Open("A.PDB");
+        EXPECT_EQ(DB_WriteRecordAt(db_, 1, 0, 3, "new"), 0);
+        FIO_Close(&db_);
+        Open("B.PDB");
+        FIO_Close(&db_);
+        EXPECT_EQ(FIO_JournalSetEnd(0), 0);
+        EXPECT_EQ(ReadHostFile(Prog("B.PDB")), after.second);
+        EXPECT_FALSE(Leftovers());
     }
     EXPECT_GT(dropped, 0);
     (void)before;

@@ -483,6 +483,29 @@ bool RecoverSet(const char* setPath) {
     return true;
 }
 
+// Before a new set file appears in a folder, every journal left there is
+// settled: a member journal of an earlier, committed set (its set file gone)
+// would otherwise be taken for a member of the new one and played back.
+void SettleFolder(const char* setPath, const char* except) {
+    char folder[kJournalPath];
+    FileCopyText(folder, setPath, sizeof folder);
+    char* slash = std::strrchr(folder, '/');
+    if (!slash) return;
+    *slash = 0;
+    HostDir dir = HOST_DirOpen(slash == folder ? "/" : folder);
+    if (!dir) return;
+    std::vector<std::string> files;
+    HostDirEntry e;
+    while (HOST_DirNext(dir, &e)) {
+        size_t n = std::strlen(e.name);
+        if (e.folder || n <= 4 || std::strcmp(e.name + n - 4, ".jnl") != 0) continue;
+        files.push_back(std::string(folder) + "/" + std::string(e.name, n - 4));
+    }
+    HOST_DirClose(dir);
+    for (const std::string& path : files)
+        if (path != except) FIO_JournalRecover(path.c_str());
+}
+
 // The first change of a file while a set is open: the whole file is saved
 // in a member journal, after the set file lists it.
 Err JoinSet(JournalSetState& set, FileRec* f, const char* jpath) {
@@ -496,6 +519,7 @@ Err JoinSet(JournalSetState& set, FileRec* f, const char* jpath) {
     if (!Beside(f->path, kSetName, setPath)) return fioerr::pathTooLong;
     if (set.files.empty()) {
         if (Exists(setPath) && !RecoverSet(setPath)) return fioerr::journal;
+        SettleFolder(setPath, f->path);
         set.setPath = setPath;
     } else if (set.setPath != setPath) {
         return fioerr::journal;  // members share one folder
