@@ -161,8 +161,7 @@ void DrawTextLine(ProgressBox* b, const char* text) {
     const int16_t y = int16_t(bar.y - b->line);
     GFX_FillRect(b->window, nullptr, bar.x, y, bar.w, b->line, 0xFFFFFF, 0);
     if (!text) return;
-    int16_t w = TextWidth(text);
-    int16_t x = (b->options & progopt::centre) ? int16_t(bar.x + (bar.w - w) / 2) : bar.x;
+    int16_t x = (b->options & progopt::centre) ? int16_t(bar.x + (bar.w - TextWidth(text)) / 2) : bar.x;
     DrawLabel(b->window, text, x, y, 0x000000, 0xFFFFFF);
 }
 
