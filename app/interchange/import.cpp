@@ -488,15 +488,20 @@ void Importer::finish() {
         return;
     }
     if (moved_.empty()) return;
+    // The moved items leave every other database, or (after a failure) none:
+    // then they are found twice, nothing is lost.
+    DietDbChangeSet set;
+    if (set.begin() != 0) return;
     for (int d = 0; d < list.count && d < kMaxItemDbList; ++d) {
         if (std::strcmp(list.names[d], target_) == 0) continue;
         DietDb db(list.names[d], kDietModeReadWrite);
         if (!db) continue;
         for (int16_t i = DietDbCount(db.get()) - 1; i >= 0; --i) {
             uint32_t key = 0;
-            if (DietDbKey(db.get(), i, &key) && moved_.count(Tag(key))) DietDbRemove(db.get(), i);
+            if (DietDbKey(db.get(), i, &key) && moved_.count(Tag(key)) && DietDbRemove(db.get(), i) != 0) return;
         }
     }
+    set.commit();
 }
 
 XchImportResult Importer::run() {
