@@ -100,11 +100,11 @@ void Finish(FileRec* f) {
     if (!FIO_JournalActive(f)) FIO_Flush(f);
 }
 
-// The header fields a change of the record list rewrites (the info offsets
-// and the record count) and everything from the list on.
 // The largest write compared with the file's bytes before it is made.
 constexpr uint32_t kSameCheckLimit = 1024;
 
+// The header fields a change of the record list rewrites (the info offsets
+// and the record count) and everything from the list on.
 FioRange InfoOffsets() { return {52, 8}; }
 FioRange FromCount(int32_t fileSize) { return {kCountOffset, fileSize - kCountOffset}; }
 
