@@ -9,8 +9,12 @@
 # run again (resuming from its corpus) until it has used its share. Set
 # FUZZ_NICE=19 to fuzz only with otherwise idle processor time.
 # Figures go to docs/fuzzing.md.
+# The targets that write files (databases, the form cache) flush them; their
+# scratch folders go to /dev/shm when TMPDIR is unset, so that they fuzz
+# instead of waiting for the disk.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
 seconds=${1:-1800}
 shift || true
 CC=clang CXX=clang++ cmake -S . -B build-san -DCMAKE_BUILD_TYPE=Debug \
