@@ -97,6 +97,33 @@ TEST_F(LayoutEval, UnscaledValues) {
     EXPECT_EQ(modes[1], 0x10u);
 }
 
+// A damaged form's expressions may overflow: the arithmetic wraps at 32 bits
+// (the x is the low 16 bits), and the smallest number divided by -1 does not trap.
+TEST_F(LayoutEval, OverflowWraps) {
+    const std::vector<std::string> intMinOver = {"32768", "32768", "*", "2", "*", "0", "1", "-"};
+    struct Case {
+        const char* what;
+        std::vector<std::string> expr;
+        int16_t x;
+    } cases[] = {
+        {"a product past 32 bits", {"60000", "60000", "*", "60000", "*"}, -32768},
+        {"a sum past 32 bits", {"65535", "65535", "*", "65535", "65535", "*", "+"}, 2},
+        {"the smallest number over -1", {"/", "7", "+"}, 7},
+        {"the smallest number modulo -1", {"%", "7", "+"}, 7},
+        {"the smallest number rounded by -1", {"#", "7", "+"}, 7},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.expr.front().size() == 1) c.expr.insert(c.expr.begin(), intMinOver.begin(), intMinOver.end());
+        Bytes e = Expr(c.expr);
+        const uint8_t* pos = e.data();
+        int16_t x = 0;
+        GUI_LayoutEval(nullptr, &x, nullptr, nullptr, nullptr, nullptr, &pos, e.data() + e.size(), nullptr, nullptr, 100, false);
+        EXPECT_EQ(x, c.x);
+        EXPECT_EQ(size_t(pos - e.data()), 4 * c.expr.size());
+    }
+}
+
 struct PlaceCase {
     const char* what;
     Tag kind, prevKind;

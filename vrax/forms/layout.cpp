@@ -47,6 +47,15 @@ int32_t WidestText(char* const* texts, int16_t count, int16_t font) {
 
 constexpr Tag kTitleKind = TAG("TITL");
 
+// Layout arithmetic wraps at 32 bits, so that a damaged expression's overflow
+// gives a (useless) number instead of undefined behaviour; the division of the
+// smallest number by -1, which traps on x86, wraps the same way.
+int32_t Add(int32_t a, int32_t b) { return int32_t(uint32_t(a) + uint32_t(b)); }
+int32_t Sub(int32_t a, int32_t b) { return int32_t(uint32_t(a) - uint32_t(b)); }
+int32_t Mul(int32_t a, int32_t b) { return int32_t(uint32_t(a) * uint32_t(b)); }
+int32_t Div(int32_t a, int32_t b) { return b == -1 ? Sub(0, a) : a / b; }  // b is not 0
+int32_t Mod(int32_t a, int32_t b) { return b == -1 ? 0 : a % b; }          // b is not 0
+
 }  // namespace
 
 int16_t GUI_Scaled(int32_t n) {
@@ -95,27 +104,27 @@ bool GUI_LayoutEval(Form* form, int16_t* x, int16_t* y, int16_t* w, int16_t* h, 
             Entry& a = st[n - 2];
             const Entry& b = st[n - 1];
             switch (op) {
-            case '+': a.v += b.v; a.r += b.r; break;
-            case '-': a.v -= b.v; a.r -= b.r; break;
+            case '+': a.v = Add(a.v, b.v); a.r = Add(a.r, b.r); break;
+            case '-': a.v = Sub(a.v, b.v); a.r = Sub(a.r, b.r); break;
             case '*':
-                if (b.r == b.v) a.v = a.r * b.v;
-                else a.v = a.v * b.r;
-                a.r = a.r * b.r;
+                if (b.r == b.v) a.v = Mul(a.r, b.v);
+                else a.v = Mul(a.v, b.r);
+                a.r = Mul(a.r, b.r);
                 break;
             case '/':
                 if (b.r == 0) continue;  // nothing happens, nothing is popped
-                a.v /= b.r;
-                a.r /= b.r;
+                a.v = Div(a.v, b.r);
+                a.r = Div(a.r, b.r);
                 break;
             case '%':
                 if (b.r != 0 && b.v != 0) {
-                    a.r %= b.r;
-                    a.v %= b.v;
+                    a.r = Mod(a.r, b.r);
+                    a.v = Mod(a.v, b.v);
                 }
                 break;
             case '#':
-                if (b.v != 0) a.v -= a.v % b.v;
-                if (b.r != 0) a.r -= a.r % b.r;
+                if (b.v != 0) a.v = Sub(a.v, Mod(a.v, b.v));
+                if (b.r != 0) a.r = Sub(a.r, Mod(a.r, b.r));
                 break;
             case '<': a.v = a.r = a.v < b.v ? 1 : 0; break;
             case '>': a.v = a.r = a.v > b.v ? 1 : 0; break;
