@@ -14,22 +14,17 @@
 #include "app/records/dbset.h"
 #include "app/records/items.h"
 #include "host/host.h"
+#include "tests/shared/fuzz_scratch.h"
 #include "vrax/files/fileio.h"
 #include "vrax/support/memory.h"
 
 namespace {
 
-std::string Base() {
-    static std::string base = [] {
-        char pattern[] = "/tmp/brisquel-fuzz-import-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        return std::string(made ? made : "/tmp");
-    }();
-    return base;
-}
+const std::string& Base() { return fuzzscratch::Path("import"); }
 
 bool Started() {
     static bool ok = [] {
+        if (Base().empty()) return false;  // no folder of the run's own
         std::filesystem::create_directories(Base() + "/Docs/Brisquel");
         std::filesystem::create_directories(Base() + "/Desk");
         HOST_SetUserFolders((Base() + "/Docs").c_str(), (Base() + "/Desk").c_str());
