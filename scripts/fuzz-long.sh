@@ -39,6 +39,9 @@ for src in "${targets[@]}"; do
   short=${name#fuzz_}
   kept=$(dirname "$src")/corpus_$short
   mkdir -p "$kept" "$work/$name/new" "$work/findings/$name"
+  # Findings of earlier runs (fixed or not) stay where they are; only this
+  # run's new ones are counted.
+  earlier=$(ls "$work/findings/$name" | wc -l)
   log=$work/$name/log.txt
   before=$(ls "$kept" | wc -l)
   : >"$log"
@@ -59,7 +62,7 @@ for src in "${targets[@]}"; do
     round=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | tail -1 | grep -o '[0-9]*$' || echo 0)
     execs=$((execs + round))
     echo "$name: $used of $seconds CPU seconds used"
-    [ "$(ls "$work/findings/$name" | wc -l)" -eq 0 ] || break
+    [ "$(ls "$work/findings/$name" | wc -l)" -eq "$earlier" ] || break
     # A round that could not run at all would otherwise repeat for ever.
     [ "$spent" -gt 0 ] || { echo "$name: the fuzzer did not run (see $log)" >&2; break; }
   done
@@ -69,10 +72,10 @@ for src in "${targets[@]}"; do
   added=$(( $(ls "$kept" | wc -l) - before ))
   cov=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | grep -o '[0-9]*' || echo '?')
   ft=$(grep -o 'ft: [0-9]*' "$log" | tail -1 | grep -o '[0-9]*' || echo '?')
-  findings=$(ls "$work/findings/$name" | wc -l)
+  findings=$(( $(ls "$work/findings/$name" | wc -l) - earlier ))
   found=$((found + findings))
   echo "| $(date -u '+%Y-%m-%d') | $name | $used | $execs | $cov | $ft | $added | $findings |" >>"$doc"
   echo "$name: $execs executions, cov $cov, ft $ft, $added inputs added, $findings findings"
-  [ "$findings" -eq 0 ] || ls "$work/findings/$name"
+  [ "$findings" -eq 0 ] || ls -t "$work/findings/$name" | head -n "$findings" || true
 done
 [ $found -eq 0 ]
