@@ -32,7 +32,7 @@ cmake --build build-san -j2 --target "${names[@]}"
 
 work=build-san/fuzz-long
 doc=docs/fuzzing.md
-[ -f "$doc" ] || printf '# Long fuzzing runs\n\nEach line is one target run by `scripts/fuzz-long.sh` (clang, AddressSanitizer and\nUndefinedBehaviorSanitizer, libFuzzer). Executions and coverage are libFuzzer'"'"'s\nfinal figures; "added" counts the inputs merged into the kept corpus.\n\n| Date | Target | CPU seconds | Executions | Coverage (edges) | Features | Corpus added | Findings |\n|---|---|---|---|---|---|---|---|\n' >"$doc"
+[ -f "$doc" ] || printf '# Long fuzzing runs\n\nEach line is one target run by `scripts/fuzz-long.sh` (clang, AddressSanitizer and\nUndefinedBehaviorSanitizer, libFuzzer). Executions are libFuzzer'"'"'s count\nover the run; coverage and features are those of the kept corpus after the\nrun, as libFuzzer'"'"'s merge counts them; "added" counts the inputs merged into\nthe kept corpus.\n\n| Date | Target | CPU seconds | Executions | Coverage (edges) | Features | Corpus added | Findings |\n|---|---|---|---|---|---|---|---|\n' >"$doc"
 found=0
 for src in "${targets[@]}"; do
   name=$(basename "$src" .cpp)
