@@ -1,6 +1,8 @@
 // The application's string resources by tag.
 #pragma once
 #include <cstddef>
+#include <cstdint>
+#include <string>
 
 #include "vrax/support/strings.h"
 #include "vrax/support/types.h"
@@ -14,3 +16,7 @@ template <size_t N>
 void AppCopy(char (&dst)[N], const char* src) {
     STR_CopyN(dst, src ? src : "", int16_t(N));
 }
+
+// A count and its noun for a message: "1 new item", "3,200 measurements"
+// (thousands grouped with commas).
+std::string AppCountText(int32_t count, const char* one, const char* many);

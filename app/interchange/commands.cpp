@@ -1,7 +1,9 @@
 #include "app/interchange/commands.h"
 
 #include <cstring>
+#include <string>
 
+#include "app/core/appstrings.h"
 #include "app/core/globals.h"
 #include "app/interchange/export.h"
 #include "app/interchange/import.h"
@@ -85,7 +87,8 @@ void Export(const KindTexts& k) {
         GUI_AlertArgs(TAG("dNSv"), 0, "export file");
         return;
     }
-    GUI_AlertArgs(TAG("iSOK"), 0, r.original, r.modified);
+    GUI_AlertArgs(TAG("iSOK"), 0, AppCountText(r.original, "original item", "original items").c_str(),
+                  AppCountText(r.modified, "modified item", "modified items").c_str());
 }
 
 void Import(const KindTexts& k) {
@@ -139,8 +142,14 @@ void Import(const KindTexts& k) {
     else if (r.writeFailed)
         GUI_AlertArgs(TAG("dNSv"), 0, "imported items");
     else
-        GUI_AlertArgs(TAG("iLOK"), 0, r.added, r.updated);
-    if (r.outsideScheme > 0) GUI_AlertArgs(k.outsideAlert, 0, int32_t(r.outsideScheme));
+        GUI_AlertArgs(TAG("iLOK"), 0, AppCountText(r.added, "new item", "new items").c_str(),
+                      AppCountText(r.updated, "existing item", "existing items").c_str());
+    if (r.outsideScheme > 0) {
+        const bool foods = k.kind == kKindFood;
+        const std::string items = AppCountText(int32_t(r.outsideScheme), foods ? "imported food" : "imported activity",
+                                               foods ? "imported foods" : "imported activities");
+        GUI_AlertArgs(k.outsideAlert, 0, items.c_str());
+    }
     // The new databases are listed, the categories recounted.
     DietOpenDatabaseSet();
 }

@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/core/appstrings.h"
 #include "app/core/globals.h"
 #include "app/interchange/itemimage.h"
 #include "app/records/calc.h"
@@ -312,6 +313,7 @@ void ReportCommand() {
     else if (!placed)   // something that is not a file holds the name
         GUI_AlertArgs(TAG("rTEr"), 0, kReportFileName);
     else
-        GUI_AlertArgs(memo ? TAG("rMem") : TAG("rTxt"), 0, bytes, kReportFileName);
+        GUI_AlertArgs(memo ? TAG("rMem") : TAG("rTxt"), 0, AppCountText(bytes, "byte", "bytes").c_str(),
+                      kReportFileName);
     GUI_FormClose(&form);
 }

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <climits>
 #include <filesystem>
 #include <string>
 
@@ -37,6 +38,16 @@ TEST(AppStrings, ComeFromTheArchiveWithFallback) {
     EXPECT_STREQ(out, "No en");
     FIO_Stop();
     while (MOD_Get<void>(modid::memory)) MEM_Stop();
+}
+
+TEST(AppStrings, CountTextGroupsThousandsAndPicksTheNoun) {
+    struct Case { int32_t n; const char* text; };
+    const Case cases[] = {
+        {0, "0 items"}, {1, "1 item"}, {2, "2 items"}, {999, "999 items"}, {1000, "1,000 items"},
+        {3200, "3,200 items"}, {32767, "32,767 items"}, {1234567, "1,234,567 items"},
+        {-1, "-1 item"}, {-4500, "-4,500 items"}, {INT32_MIN, "-2,147,483,648 items"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(AppCountText(c.n, "item", "items"), c.text) << c.n;
 }
 
 }  // namespace
