@@ -41,6 +41,11 @@ struct MeasLogState {
     MeasEntry entry;
     MeasGoal goal;
     MeasPage page;
+    // The databases and the preferences the screen changes, as they were
+    // when it opened, for Cancel.
+    DietDbSnapshot snapshot;
+    Decimal bodyWeight;
+    int16_t height;
 };
 
 MeasLogState* State() { return MOD_Get<MeasLogState>(kMeasLogModuleId); }
@@ -260,7 +265,16 @@ int16_t Command(Form* f, MeasLogState* s, Tag tag, uint32_t* result) {
         *result = TAG("DONE");
         return 1;
     }
-    case TAG("CANC"): *result = TAG("CANC"); return 1;
+    case TAG("CANC"):
+        // Everything the screen stored while open is put back.
+        if (s->snapshot.restore() != 0) {
+            GUI_Alert(TAG("mUnd"));
+            return 1;
+        }
+        App().prefs.bodyWeight = s->bodyWeight;
+        App().prefs.height = s->height;
+        *result = TAG("CANC");
+        return 1;
     case TAG("LEFT"):
     case TAG("RITE"):
         if (SaveShown(f, s) != 0) return 1;
@@ -600,6 +614,10 @@ void MeasLogOpen() {
         return;
     }
     s->entryIndex = kNoIndex;
+    // Taken before the form shows a day, which makes that day's entry.
+    s->snapshot.take({kMeasHistoryDbName, kMeasGoalsDbName});
+    s->bodyWeight = App().prefs.bodyWeight;
+    s->height = App().prefs.height;
     GUI_Tip(kTipMeasForm, &App().prefs.tipFlags, kTipMeas);
     GUI_DialogRun(f, MeasLogHandler, 0, -1, 0);
     GUI_FormClose(&f);

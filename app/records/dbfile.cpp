@@ -1,6 +1,8 @@
 #include "app/records/dbfile.h"
 
+#include <algorithm>
 #include <cstring>
+#include <span>
 
 #include "app/records/codec.h"
 #include "app/records/logs.h"
@@ -104,6 +106,80 @@ void DietDbChangeSet::rollback() {
     if (!open_) return;
     open_ = false;
     FIO_JournalSetEnd(fioerr::journal);
+}
+
+namespace {
+
+// The whole file of a database; false when it is missing or cannot be read.
+bool ReadWhole(const char* name, std::vector<uint8_t>* out) {
+    FileRec* f = nullptr;
+    if (FIO_Open(&f, kDietVolume, kDietFolder, name, FIO_ModeRead) != 0 || !f) return false;
+    int32_t size = FIO_Size(f);
+    bool ok = size >= 0;
+    if (ok) {
+        out->resize(size_t(size));
+        FIO_Seek(f, 0, 0);
+        ok = size == 0 || FIO_Read(f, out->data(), size) == size;
+    }
+    FIO_Close(&f);
+    return ok;
+}
+
+// Gives an existing database the bytes kept of it, under the open journal set.
+Err WriteWhole(const char* name, const std::vector<uint8_t>& bytes) {
+    FileRec* f = nullptr;
+    if (Err e = FIO_Open(&f, kDietVolume, kDietFolder, name, FIO_ModeReadWrite); e != 0 || !f) return e ? e : fioerr::open;
+    int32_t size = int32_t(bytes.size());
+    int32_t now = FIO_Size(f);
+    const FioRange whole{0, std::max(size, now)};
+    Err e = FIO_JournalBegin(f, std::span<const FioRange>(&whole, 1));
+    if (!e && size > 0) {
+        FIO_Seek(f, 0, 0);
+        if (FIO_Write(f, bytes.data(), size) != size) e = fioerr::shortWrite;
+    }
+    if (!e && now > size) e = FIO_Truncate(f, size);
+    e = FIO_JournalEnd(f, e);
+    FIO_DbCachesForget(f);
+    FIO_Close(&f);
+    return e;
+}
+
+}  // namespace
+
+void DietDbSnapshot::take(std::initializer_list<const char*> names) {
+    copies_.clear();
+    for (const char* name : names) {
+        Copy c;
+        c.name = name;
+        c.exists = DietDbExists(name);
+        c.read = !c.exists || ReadWhole(name, &c.bytes);
+        copies_.push_back(std::move(c));
+    }
+}
+
+Err DietDbSnapshot::restore() {
+    // Only the databases that differ are written: an unchanged one costs nothing.
+    std::vector<const Copy*> changed, made;
+    for (const Copy& c : copies_) {
+        if (!c.read) continue;
+        bool exists = DietDbExists(c.name.c_str());
+        if (!c.exists) {
+            if (exists) made.push_back(&c);
+            continue;
+        }
+        std::vector<uint8_t> now;
+        if (!exists || !ReadWhole(c.name.c_str(), &now) || now != c.bytes) changed.push_back(&c);
+    }
+    if (!changed.empty()) {
+        DietDbChangeSet set;
+        if (Err e = set.begin()) return e;
+        for (const Copy* c : changed)
+            if (Err e = WriteWhole(c->name.c_str(), c->bytes)) return e;
+        if (Err e = set.commit()) return e;
+    }
+    for (const Copy* c : made)
+        if (Err e = FIO_Delete(kDietVolume, kDietFolder, c->name.c_str())) return e;
+    return 0;
 }
 
 Tag DietDbType(FileRec* db) {

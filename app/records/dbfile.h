@@ -1,6 +1,8 @@
 // Opening diet databases by name and fetching whole records.
 #pragma once
 #include <cstdint>
+#include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "vrax/support/types.h"
@@ -102,4 +104,26 @@ public:
 
 private:
     bool open_ = false;
+};
+
+// Databases as they were at one moment, put back when the user cancels a
+// screen that stores as it goes. take() keeps every named database's bytes;
+// restore() writes back those that changed since, in one journal set, so
+// that after a crash all of them are restored or none.
+class DietDbSnapshot {
+public:
+    // Keeps the databases as they are now; a missing one is kept as missing.
+    void take(std::initializer_list<const char*> names);
+    // 0 when every database is as it was at take(); otherwise the error
+    // (the databases are then all as they were before restore()).
+    Err restore();
+
+private:
+    struct Copy {
+        std::string name;
+        bool exists = false;
+        bool read = false;   // the bytes could be read: only then is it restored
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<Copy> copies_;
 };
