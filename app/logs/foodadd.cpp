@@ -1,5 +1,6 @@
-// "Add Food Entries" (fAdd): the user ticks foods of a category or of a
-// search and a meal; each ticked food gets its quantity in fQua and is
+// "Add Food Entries" (fAdd): the user ticks foods of a category, of the
+// foods eaten lately or of a search (which follows the search field as it is
+// typed) and a meal; each ticked food gets its quantity in fQua and is
 // inserted into the food log of App().logDate.
 #include "app/logs/foodadd.h"
 
@@ -17,6 +18,7 @@
 #include "vrax/controls/controls.h"
 #include "vrax/dialogs/dialogs.h"
 #include "vrax/forms/runtime.h"
+#include "vrax/input/input.h"
 #include "vrax/support/dates.h"
 #include "vrax/support/strings.h"
 
@@ -27,7 +29,16 @@ constexpr uint32_t kTipAddFoods = 0x0008;
 
 struct AddRun {
     int16_t meal;
+    // The search field as it is typed (the text the list was last made for,
+    // "" for a category or the foods eaten lately).
+    PickerTyping typing{kKindFood, {}, {}, false};
 };
+
+// The first row of the "from:" pop-up, above the categories.
+const char* RecentLabel(Form* f) {
+    Control* c = CTL_Find(f, TAG("rcnt"));
+    return c && CTL_GetCount(c) > 0 ? CTL_GetItemText(c, 0) : "Recently Eaten";
+}
 
 void SetText(Form* f, Tag tag, const char* text) {
     Control* c = CTL_Find(f, tag);
@@ -47,6 +58,7 @@ void FillRows(Control* c, const std::vector<std::string>& rows) {
 void FillCategories(Form* f) {
     std::vector<std::string> names, codes;
     FoodCatsRows(true, true, &names, &codes);
+    names.insert(names.begin(), RecentLabel(f));
     FillRows(CTL_Find(f, TAG("cat2")), names);
     FoodCatsRows(true, false, &names, &codes);
     FillRows(CTL_Find(f, TAG("catl")), names);
@@ -63,52 +75,42 @@ void FillCategories(Form* f) {
     SetText(f, TAG("cate"), CTL_GetItemText(CTL_Find(f, TAG("catn")), int16_t(choice)));
 }
 
-// Moves the ticked rows of lac1, in their order, to the top, shown in
-// brackets and still ticked, with their hidden values; removes every other
-// row. Returns the number of rows kept.
-int16_t KeepTicked(Form* f) {
-    Control* list = CTL_Find(f, TAG("lac1"));
-    if (!list) return 0;
-    const Tag hiddenTags[3] = {TAG("ids1"), TAG("qrec"), TAG("qkDB")};
-    Control* hidden[3];
-    for (int k = 0; k < 3; ++k) hidden[k] = CTL_Find(f, hiddenTags[k]);
-    struct Kept {
-        std::string name;
-        std::string values[3];
-    };
-    std::vector<Kept> kept;
-    for (int16_t i = 0; i < CTL_GetCount(list); ++i) {
-        if (!CTL_GetItemCheck(list, i)) continue;
-        Kept row;
-        const char* name = CTL_GetItemText(list, i);
-        row.name = name[0] == '[' ? std::string(name) : "[" + std::string(name) + "]";
-        for (int k = 0; k < 3; ++k) row.values[k] = CTL_GetItemText(hidden[k], i);
-        kept.push_back(std::move(row));
-    }
-    const int16_t n = int16_t(kept.size());
-    // The list is built again and drawn once right after (DietItemListBuild).
-    QuietFill quiet(list);
-    for (int16_t i = 0; i < n; ++i) {
-        CTL_SetText(list, i, kept[size_t(i)].name.c_str());
-        CTL_SetItemCheck(list, i, 1);
-        for (int k = 0; k < 3; ++k)
-            if (hidden[k]) CTL_SetText(hidden[k], i, kept[size_t(i)].values[k].c_str());
-    }
-    for (int16_t i = CTL_GetCount(list); i > n; --i) CTL_SetText(list, int16_t(i - 1), nullptr);
-    for (Control* c : hidden)
-        for (int16_t i = CTL_GetCount(c); c && i > n; --i) CTL_SetText(c, int16_t(i - 1), nullptr);
-    return n;
+int16_t KeepTicked(Form* f) { return DietItemListKeepTicked(f, kKindFood, true); }
+
+// The search field's text, and the field emptied.
+std::string SearchText(Form* f) {
+    Control* field = CTL_Find(f, TAG("Text"));
+    return field ? std::string(CTL_GetItemText(field, 0)) : std::string();
+}
+void ClearSearch(Form* f, AddRun* run) {
+    SetText(f, TAG("Text"), "");
+    if (run) run->typing.listedText.clear();
+}
+
+// "Recently Eaten": the foods of the last days' log, most recent first,
+// below the ticked rows; the remembered category stays as it was.
+void ShowRecent(Form* f) {
+    int16_t kept = KeepTicked(f);
+    SetText(f, TAG("cate"), RecentLabel(f));
+    DietItemListFill(f, kept, kKindFood, DietItemRowsOfIds(kKindFood, FoodRecentIds(TIM_Now())));
 }
 
 // A category chosen in the popup: cate shows the chosen row's text, which is
-// looked up among the rows of catl.
-void ChooseCategory(Form* f) {
+// looked up among the rows of catl. The search field is emptied, since it no
+// longer tells what the list holds.
+void ChooseCategory(Form* f, AddRun* run) {
     Control* catl = CTL_Find(f, TAG("catl"));
     const char* chosen = CTL_GetItemText(CTL_Find(f, TAG("cate")), 0);
+    if (!std::strcmp(chosen, RecentLabel(f))) {
+        ClearSearch(f, run);
+        ShowRecent(f);
+        return;
+    }
     int16_t index = -1;
     for (int16_t i = 0; catl && i < CTL_GetCount(catl); ++i)
         if (!std::strcmp(CTL_GetItemText(catl, i), chosen)) index = i;
     if (index < 0) return;   // the popup was closed without a choice
+    ClearSearch(f, run);
     int16_t kept = KeepTicked(f);
     CTL_SetValue(catl, index);
     App().prefs.foodCategoryChoice = uint16_t(index);
@@ -116,12 +118,52 @@ void ChooseCategory(Form* f) {
     DietItemListBuild(f, kept, kKindFood, nullptr);
 }
 
-void Find(Form* f) {
-    std::string text = CTL_GetItemText(CTL_Find(f, TAG("Text")), 0);
+// "Find", or Enter in the search field: the search at once, with the
+// progress box.
+void Find(Form* f, AddRun* run) {
+    std::string text = SearchText(f);
     if (text.empty()) return;
     int16_t kept = KeepTicked(f);
     SetText(f, TAG("cate"), CTL_GetItemText(CTL_Find(f, TAG("srch")), 0));
     DietItemListBuild(f, kept, kKindFood, text.c_str());
+    if (run) run->typing.listedText = text;
+}
+
+// The search as the field is typed (DietItemTypedSearch). An emptied field
+// shows the remembered category again.
+void TypedSearch(Form* f, AddRun* run) {
+    if (!run) return;
+    std::vector<PickerRow> rows;
+    switch (DietItemTypedSearch(f, &run->typing, false, &rows)) {
+    case PickerTyped::none: return;
+    case PickerTyped::searched: SetText(f, TAG("cate"), CTL_GetItemText(CTL_Find(f, TAG("srch")), 0)); break;
+    case PickerTyped::emptied: {
+        Control* catl = CTL_Find(f, TAG("catl"));
+        Control* ctid = CTL_Find(f, TAG("ctid"));
+        const int16_t sel = catl ? CTL_GetValue(catl) : int16_t(-1);
+        const bool known = ctid && sel >= 0 && sel < CTL_GetCount(ctid);
+        const uint16_t category = known ? uint16_t(STR_ToLong(CTL_GetItemText(ctid, sel))) : uint16_t(0);
+        rows = DietItemRowsGather(kKindFood, category, nullptr, nullptr);
+        if (known) SetText(f, TAG("cate"), CTL_GetItemText(CTL_Find(f, TAG("catn")), sel));
+        break;
+    }
+    }
+    run->typing.listedText = SearchText(f);
+    DietItemListFill(f, KeepTicked(f), kKindFood, rows);
+}
+
+// Keys typed into the search field: Enter searches at once (instead of
+// pressing the default button "Add"); any other key is handled as usual and
+// the list then follows the field.
+bool SearchFieldKey(Form* f, AddRun* run, uint32_t key) {
+    if (f->focusField != TAG("Text")) return false;
+    if (key == 13 || key == 10 || key == TAG("SLCT")) {
+        Find(f, run);
+        return true;
+    }
+    GUI_FormHandleEvent(f, &f->result, key, true, false);
+    TypedSearch(f, run);
+    return true;
 }
 
 // The meal whose name the trigger shows.
@@ -188,14 +230,17 @@ int16_t FoodAddHandler(Tag, Form* f, intptr_t userData, uint32_t*, int16_t event
         return 0;
     }
     case formevt::drawn: DietItemListDrawEmpty(f, kKindFood); return 0;
+    case formevt::key: return SearchFieldKey(f, run, uint32_t(a[0])) ? 1 : 0;
+    case formevt::tick: TypedSearch(f, run); return 0;
     case formevt::select:
         switch (Tag(a[0])) {
-        case TAG("cat2"): ChooseCategory(f); return 1;
-        case TAG("Find"): Find(f); return 1;
+        case TAG("cat2"): ChooseCategory(f, run); return 1;
+        case TAG("Find"): Find(f, run); return 1;
         case TAG("etdb"):
             // The editor may change foods and categories: everything is listed anew.
             FoodDbOpen();
             FillCategories(f);
+            ClearSearch(f, run);
             DietItemListBuild(f, 0, kKindFood, nullptr);
             return 1;
         case TAG("OKAY"): return Add(f) ? 0 : 1;

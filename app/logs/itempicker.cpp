@@ -1,11 +1,13 @@
 // The item picker: the check list lac1 and its parallel hidden lists (ids1,
 // qrec and qkDB for foods, flag for activities), filled from the item
-// databases. The rows are gathered and sorted in memory.
+// databases. The rows are gathered and sorted (or ranked, for a search) in
+// memory.
 #include "app/logs/itempicker.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <string>
 #include <unordered_set>
 
 #include "app/core/appstrings.h"
@@ -13,32 +15,20 @@
 #include "app/logs/foodadd.h"
 #include "app/records/dbfile.h"
 #include "app/records/dbset.h"
+#include "app/records/logs.h"
 #include "vrax/controls/controls.h"
 #include "vrax/dialogs/dialogs.h"
 #include "vrax/files/fileio.h"
 #include "vrax/graphics/graphics.h"
+#include "vrax/input/input.h"
 #include "vrax/pdb/pdb.h"
+#include "vrax/support/dates.h"
 #include "vrax/support/strings.h"
 #include "vrax/text/text.h"
 
 namespace {
 
 constexpr int16_t kProgressStep = 16;
-
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
-
-// True when `name` contains `needle` (already in lower case), ASCII letters
-// compared without regard to case.
-bool ContainsCaseless(const char* name, const char* needle, size_t needleLen) {
-    size_t len = std::strlen(name);
-    if (needleLen == 0) return true;
-    for (size_t i = 0; i + needleLen <= len; ++i) {
-        size_t k = 0;
-        while (k < needleLen && Lower(name[i + k]) == needle[k]) ++k;
-        if (k == needleLen) return true;
-    }
-    return false;
-}
 
 bool NameBefore(const PickerRow& a, const PickerRow& b) {
     return std::strcmp(a.name, b.name) < 0;   // strcmp compares as unsigned bytes
@@ -104,15 +94,40 @@ void ReadBatch(FileRec* db, int16_t first, int16_t count, std::vector<uint8_t>* 
 
 }  // namespace
 
-std::vector<PickerRow> DietItemRowsGather(int16_t kind, uint16_t category, const char* search,
-                                          const PickerProgress& progress) {
-    std::vector<PickerRow> rows;
-    const bool food = kind == kKindFood;
-    std::string needle;
-    if (food && search)
-        for (const char* p = search; *p; ++p) needle.push_back(Lower(*p));
-    const bool bySearch = food && search != nullptr;
+namespace {
 
+// Records read between two questions to the stop function: often enough to
+// drop a search within a fraction of a frame, rarely enough to cost nothing.
+constexpr int16_t kStopStep = 256;
+
+// What the picker needs of an item record: its code, category (food), mask
+// (activities) and name. Reads the same fields as the full unpacking and
+// fails where it fails, but converts no statistics.
+bool ReadSummary(int16_t kind, const uint8_t* bytes, size_t size, PickerRow* row, uint16_t* category) {
+    Tag id = 0;
+    if (kind == kKindFood) {
+        const DietField fields[] = {{1, 4, &id},
+                                    {1, 2, category},
+                                    {1 + kFoodStats, 8, nullptr},
+                                    {1, 2, nullptr},
+                                    {kFoodNameSize, kDietText, row->name},
+                                    {0, 0, nullptr}};
+        if (DietUnpackFields(bytes, size, fields) != 0) return false;
+    } else {
+        char name[kActiNameSize] = {};
+        const DietField fields[] = {{1, 4, &id},   {1, 2, nullptr},           {1, 8, nullptr},
+                                    {1, 2, &row->mask}, {kActiNameSize, kDietText, name}, {0, 0, nullptr}};
+        if (DietUnpackFields(bytes, size, fields) != 0) return false;
+        AppCopy(row->name, name);
+    }
+    row->id = id;
+    return true;
+}
+
+// Every item of a kind, each code once, handed to `take(row, category)`;
+// false when `stop` ended the reading early.
+template <class Take>
+bool ForEachItem(int16_t kind, const PickerProgress& progress, const PickerStop& stop, Take take) {
     // Codes of the databases already read: an item of a later database with
     // one of them is left out, so each code comes from the first database.
     std::unordered_set<Tag> earlier;
@@ -120,43 +135,119 @@ std::vector<PickerRow> DietItemRowsGather(int16_t kind, uint16_t category, const
     std::vector<uint8_t> buffer;
     const ItemDbList& list = DietItemDbList(kind);
     for (int16_t d = 0; d < list.count && d < kMaxItemDbList; ++d) {
+        if (stop && stop()) return false;
         DietDb db(list.names[d], kDietModeRead);
         if (!db) continue;
         const int16_t count = DietDbCount(db.get());
         const int32_t maximum = int32_t(count) * 10 / 9;
         current.clear();
-        auto take = [&](int16_t index, const uint8_t* bytes, size_t size) {
+        auto each = [&](int16_t index, const uint8_t* bytes, size_t size) {
             PickerRow row{};
+            uint16_t category = 0;
+            if (!ReadSummary(kind, bytes, size, &row, &category)) return;
             row.recordIndex = index;
             row.dbIndex = d;
-            if (food) {
-                FoodItem item{};
-                if (FoodItemUnpack(bytes, size, &item) != 0) return;
-                current.push_back(item.id);
-                item.name[kFoodNameSize - 1] = 0;
-                if (bySearch ? !ContainsCaseless(item.name, needle.c_str(), needle.size()) : item.category != category)
-                    return;
-                row.id = item.id;
-                std::memcpy(row.name, item.name, sizeof row.name);
-            } else {
-                ActiItem item{};
-                if (ActiItemUnpack(bytes, size, &item) != 0) return;
-                current.push_back(item.id);
-                item.name[kActiNameSize - 1] = 0;
-                row.id = item.id;
-                row.mask = item.mask;
-                AppCopy(row.name, item.name);
-            }
-            if (!earlier.count(row.id)) rows.push_back(row);
+            current.push_back(row.id);
+            if (!earlier.count(row.id)) take(row, category);
         };
         for (int16_t i = 0; i < count; i = int16_t(i + std::min<int>(kProgressStep, count - i))) {
+            if (i % kStopStep == 0 && i > 0 && stop && stop()) return false;
             if (progress) progress(maximum, i, list.names[d]);
-            ReadBatch(db.get(), i, int16_t(std::min<int>(kProgressStep, count - i)), &buffer, take);
+            ReadBatch(db.get(), i, int16_t(std::min<int>(kProgressStep, count - i)), &buffer, each);
         }
         earlier.insert(current.begin(), current.end());
     }
+    return true;
+}
+
+}  // namespace
+
+std::vector<PickerRow> DietItemRowsGather(int16_t kind, uint16_t category, const char* search,
+                                          const PickerProgress& progress) {
+    std::vector<PickerRow> rows;
+    if (search) {
+        const ItemUses uses = DietItemUses(kind, TIM_Now());
+        DietItemRowsSearch(kind, SearchQueryParse(search), &uses, progress, nullptr, &rows);
+        return rows;
+    }
+    const bool food = kind == kKindFood;
+    ForEachItem(kind, progress, nullptr, [&](const PickerRow& row, uint16_t itemCategory) {
+        if (!food || itemCategory == category) rows.push_back(row);
+    });
     std::stable_sort(rows.begin(), rows.end(), NameBefore);
     return rows;
+}
+
+bool DietItemRowsSearch(int16_t kind, const SearchQuery& query, const ItemUses* uses,
+                        const PickerProgress& progress, const PickerStop& stop, std::vector<PickerRow>* rows) {
+    rows->clear();
+    if (query.empty()) return true;
+    struct Hit {
+        PickerRow row;
+        SearchRank rank;
+    };
+    std::vector<Hit> hits;
+    const bool whole = ForEachItem(kind, progress, stop, [&](const PickerRow& row, uint16_t) {
+        uint16_t times = 0;
+        if (uses) {
+            auto it = uses->find(row.id);
+            if (it != uses->end()) times = it->second;
+        }
+        SearchRank rank;
+        if (SearchNameMatch(query, row.name, times, &rank)) hits.push_back({row, rank});
+    });
+    if (!whole) return false;
+    std::sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
+        if (SearchRankBefore(a.rank, b.rank)) return true;
+        if (SearchRankBefore(b.rank, a.rank)) return false;
+        return NameBefore(a.row, b.row);
+    });
+    rows->reserve(hits.size());
+    for (const Hit& h : hits) rows->push_back(h.row);
+    return true;
+}
+
+std::vector<PickerRow> DietItemRowsOfIds(int16_t kind, const std::vector<Tag>& ids) {
+    std::vector<PickerRow> rows(ids.size());
+    std::vector<bool> found(ids.size(), false);
+    std::vector<uint8_t> bytes;
+    const ItemDbList& list = DietItemDbList(kind);
+    for (int16_t d = 0; d < list.count && d < kMaxItemDbList; ++d) {
+        DietDb db(list.names[d], kDietModeRead);
+        if (!db) continue;
+        for (size_t k = 0; k < ids.size(); ++k) {
+            int16_t index = 0;
+            if (found[k] || DietFindIdIndex(db.get(), ids[k], &index) != 0) continue;
+            PickerRow row{};
+            uint16_t category = 0;
+            if (!DietDbFetch(db.get(), index, &bytes) || !ReadSummary(kind, bytes.data(), bytes.size(), &row, &category))
+                continue;
+            row.recordIndex = index;
+            row.dbIndex = d;
+            rows[k] = row;
+            found[k] = true;
+        }
+    }
+    std::vector<PickerRow> kept;
+    for (size_t k = 0; k < ids.size(); ++k)
+        if (found[k]) kept.push_back(rows[k]);
+    return kept;
+}
+
+PickerTyped DietItemTypedSearch(Form* form, PickerTyping* typing, bool force, std::vector<PickerRow>* rows) {
+    Control* field = form ? CTL_Find(form, TAG("Text")) : nullptr;
+    if (!field || !typing) return PickerTyped::none;
+    const std::string text = CTL_GetItemText(field, 0);
+    if (!force && (text == typing->listedText || INP_InputWaiting(false))) return PickerTyped::none;
+    if (text.empty()) return PickerTyped::emptied;
+    if (!typing->usesRead) {
+        typing->uses = DietItemUses(typing->kind, TIM_Now());
+        typing->usesRead = true;
+    }
+    const PickerStop stop = [force] { return !force && INP_InputWaiting(false); };
+    if (!DietItemRowsSearch(typing->kind, SearchQueryParse(text), &typing->uses, nullptr, stop, rows))
+        return PickerTyped::none;
+    return PickerTyped::searched;
 }
 
 int16_t DietItemListBuild(Form* form, int16_t firstRow, int16_t kind, const char* search) {
@@ -200,15 +291,28 @@ int16_t DietItemListBuild(Form* form, int16_t firstRow, int16_t kind, const char
         shownFill = fill;
     };
     std::vector<PickerRow> rows = DietItemRowsGather(kind, category, search, progress);
+    if (box) GUI_DialogProgressClose(&box);
+    return DietItemListFill(form, first, kind, rows);
+}
 
+int16_t DietItemListFill(Form* form, int16_t firstRow, int16_t kind, const std::vector<PickerRow>& rows) {
+    Control* list = form ? CTL_Find(form, TAG("lac1")) : nullptr;
+    if (!list) return 0;
+    const bool food = kind == kKindFood;
+    Control* ids = CTL_Find(form, TAG("ids1"));
+    Control* recs = food ? CTL_Find(form, TAG("qrec")) : nullptr;
+    Control* dbs = food ? CTL_Find(form, TAG("qkDB")) : nullptr;
+    Control* flags = food ? nullptr : CTL_Find(form, TAG("flag"));
+    const int16_t first = std::clamp<int16_t>(firstRow, 0, CTL_GetCount(list));
     // Rows beyond what a list can count are left out.
     const size_t room = size_t(INT16_MAX - first);
-    if (rows.size() > room) rows.resize(room);
     {
         QuietFill quiet(list);
+        CutRows(list, first);   // rows written afresh carry no tick
         char text[16];
         int16_t r = first;
         for (const PickerRow& row : rows) {
+            if (size_t(r - first) >= room) break;
             CTL_SetText(list, r, row.name);
             STR_Format(text, "%ld", int32_t(row.id));
             SetRow(ids, r, text);
@@ -226,16 +330,54 @@ int16_t DietItemListBuild(Form* form, int16_t firstRow, int16_t kind, const char
         CutRows(list, r);
         for (Control* c : {ids, recs, dbs, flags}) CutRows(c, r);
     }
-    if (box) GUI_DialogProgressClose(&box);
     if (CTL_IsVisible(list)) CTL_Draw(list);
     DietItemListDrawEmpty(form, kind);
     return CTL_GetCount(list);
+}
+
+int16_t DietItemListKeepTicked(Form* form, int16_t kind, bool brackets) {
+    Control* list = form ? CTL_Find(form, TAG("lac1")) : nullptr;
+    if (!list) return 0;
+    const Tag foodTags[3] = {TAG("ids1"), TAG("qrec"), TAG("qkDB")};
+    const Tag actiTags[3] = {TAG("ids1"), TAG("flag"), TAG("recn")};
+    Control* hidden[3];
+    for (int k = 0; k < 3; ++k) hidden[k] = CTL_Find(form, kind == kKindFood ? foodTags[k] : actiTags[k]);
+    struct Kept {
+        std::string name;
+        std::string values[3];
+    };
+    std::vector<Kept> kept;
+    for (int16_t i = 0; i < CTL_GetCount(list); ++i) {
+        if (!CTL_GetItemCheck(list, i)) continue;
+        Kept row;
+        const char* name = CTL_GetItemText(list, i);
+        row.name = !brackets || name[0] == '[' ? std::string(name) : "[" + std::string(name) + "]";
+        for (int k = 0; k < 3; ++k)
+            if (hidden[k] && i < CTL_GetCount(hidden[k])) row.values[k] = CTL_GetItemText(hidden[k], i);
+        kept.push_back(std::move(row));
+    }
+    const int16_t n = int16_t(kept.size());
+    // The list is built again and drawn once right after.
+    QuietFill quiet(list);
+    for (int16_t i = 0; i < n; ++i) {
+        CTL_SetText(list, i, kept[size_t(i)].name.c_str());
+        CTL_SetItemCheck(list, i, 1);
+        for (int k = 0; k < 3; ++k)
+            if (hidden[k]) SetRow(hidden[k], i, kept[size_t(i)].values[k].c_str());
+    }
+    CutRows(list, n);
+    for (Control* c : hidden) CutRows(c, n);
+    return n;
 }
 
 void DietItemListDrawEmpty(Form* form, int16_t kind) {
     Control* list = form ? CTL_Find(form, TAG("lac1")) : nullptr;
     if (!list || CTL_GetCount(list) > 0 || !CTL_IsVisible(list)) return;
     Control* message = CTL_Find(form, kind == kKindFood ? TAG("noFD") : TAG("noAC"));
+    // An activity search that found nothing says so, not that the database is empty.
+    Control* field = CTL_Find(form, TAG("Text"));
+    Control* noMatch = kind == kKindFood ? nullptr : CTL_Find(form, TAG("noMA"));
+    if (noMatch && field && CTL_GetItemText(field, 0)[0]) message = noMatch;
     const char* text = message ? CTL_GetItemText(message, 0)
                                : (kind == kKindFood ? "No matching foods found" : "Activities DB missing or empty");
     Surface* s = static_cast<Surface*>(form->surface);

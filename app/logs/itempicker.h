@@ -3,8 +3,11 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
+#include "app/logs/itemhistory.h"
+#include "app/logs/itemsearch.h"
 #include "app/records/items.h"
 #include "vrax/controls/control.h"
 #include "vrax/forms/form.h"
@@ -21,12 +24,56 @@ struct PickerRow {
 // current, database name). May be empty.
 using PickerProgress = std::function<void(int32_t maximum, int32_t current, const char* dbName)>;
 
+// Asked now and then while rows are gathered: true drops the gathering
+// (a key came, so its result would be stale at once).
+using PickerStop = std::function<bool()>;
+
 // The items of a kind from the item databases in list order, each code once
-// (from the first database that holds it), sorted by the bytes of their
-// names. Food: the items of `category`, or with `search` those whose name
-// contains it without regard to ASCII letter case. Activities: every item.
+// (from the first database that holds it). Without `search`: food items of
+// `category`, or every activity, sorted by the bytes of their names. With
+// `search`: the items whose names hold every word of it (itemsearch.h),
+// whatever their category, ranked with the times each was logged lately.
 std::vector<PickerRow> DietItemRowsGather(int16_t kind, uint16_t category, const char* search,
                                           const PickerProgress& progress);
+
+// The word search alone: the items matching `query`, best first (ties in
+// the bytes of their names); `uses` may be null. False, with *rows emptied,
+// when `stop` dropped the search.
+bool DietItemRowsSearch(int16_t kind, const SearchQuery& query, const ItemUses* uses,
+                        const PickerProgress& progress, const PickerStop& stop, std::vector<PickerRow>* rows);
+
+// The items with the given codes, in the order given; a code that no item
+// database of the kind holds is left out.
+std::vector<PickerRow> DietItemRowsOfIds(int16_t kind, const std::vector<Tag>& ids);
+
+// Writes the rows into lac1 and its hidden lists from row `firstRow` on,
+// removes the rows beyond them, draws the list (with its empty-list text)
+// and returns the number of rows.
+int16_t DietItemListFill(Form* form, int16_t firstRow, int16_t kind, const std::vector<PickerRow>& rows);
+
+// Moves the ticked rows of lac1, in their order, to the top with their
+// hidden values, still ticked, and removes every other row; with `brackets`
+// a name is shown as "[" + name + "]" (one already starting with "[" stays).
+// Returns the number of rows kept.
+int16_t DietItemListKeepTicked(Form* form, int16_t kind, bool brackets);
+
+// A picker's search field (`Text`) followed as it is typed: the text the
+// list was last made for and the times each item was logged lately (read at
+// the first search).
+struct PickerTyping {
+    int16_t kind = 0;
+    std::string listedText;
+    ItemUses uses;
+    bool usesRead = false;
+};
+enum class PickerTyped { none, searched, emptied };
+// When the field's text differs from the one the list was made for (or with
+// `force`) and no key waits: an emptied field gives `emptied`; any other
+// text is searched into *rows (`searched`). A search that a waiting key
+// interrupts is dropped (`none`), so the next key or idle moment starts
+// afresh. The caller fills the list and sets listedText on `searched` and
+// `emptied`.
+PickerTyped DietItemTypedSearch(Form* form, PickerTyping* typing, bool force, std::vector<PickerRow>* rows);
 
 // Draws the picker's empty-list text (string control noFD for food, noAC for
 // activities) inside the list lac1 when the list has no rows.

@@ -1,5 +1,5 @@
-// The item picker: rows from the item databases, by category or by search,
-// sorted by the bytes of their names, each code once.
+// The item picker: rows from the item databases, by category (sorted by the
+// bytes of their names) or by search (ranked), each code once.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -63,7 +63,9 @@ TEST_F(PickerTest, SearchFindsEveryCaseInAllCategories) {
     Form* f = Load("fAdd");
     ASSERT_TRUE(f);
     ASSERT_EQ(DietItemListBuild(f, 0, kKindFood, "app"), 4);
-    const char* want[] = {"APPLE PIE", "Apple, raw", "Pineapple", "snapper"};
+    // The same four foods, ranked: the start of a word before inside a word,
+    // a name without words not asked for in its leading part first.
+    const char* want[] = {"Apple, raw", "APPLE PIE", "snapper", "Pineapple"};
     for (int16_t i = 0; i < 4; ++i) EXPECT_EQ(Row(TAG("lac1"), i), want[i]);
 }
 

@@ -295,28 +295,6 @@ void DrawList(Chooser* c) {
 
 // ---- reading a folder ----
 
-// Looks at the waiting input without taking what is not input. True when a
-// key or tap is waiting; with `take` it is consumed.
-bool InputWaiting(bool take) {
-    std::vector<HostEvent> keep;
-    bool found = false;
-    HostEvent ev;
-    while (HOST_PollEvent(&ev)) {
-        bool input = ev.kind == HostEventKind::KeyDown || ev.kind == HostEventKind::Char ||
-                     ev.kind == HostEventKind::MouseDown;
-        bool follow = ev.kind == HostEventKind::KeyUp || ev.kind == HostEventKind::MouseUp ||
-                      ev.kind == HostEventKind::MouseMove;
-        if (input) found = true;
-        if (take && (input || follow)) continue;
-        keep.push_back(ev);
-    }
-    for (const HostEvent& e : keep) HOST_PostEvent(e);
-    if (INP_QueueCount() > 0) {
-        found = true;
-        while (take && INP_QueueCount() > 0) INP_GetKey(nullptr, nullptr, nullptr, 0, INP_NoMap);
-    }
-    return found;
-}
 
 // Progress while reading: the count, the gauge, and the poll that lets a
 // key or tap abandon the reading.
@@ -327,11 +305,11 @@ void ReadingProgress(Chooser* c, int32_t n) {
     DrawPercent(c, 66 - 3300 / (n + 100));
     HOST_DisplayPresent();
     c->lastUpdate = HOST_TickCount();
-    bool waiting = InputWaiting(false);
+    bool waiting = INP_InputWaiting(false);
     if (!waiting) {
         c->armed = true;
     } else if (c->armed) {
-        InputWaiting(true);
+        INP_InputWaiting(true);
         SND_Play(1, 0);
         c->abandoned = true;
     }

@@ -61,6 +61,10 @@ Err EVT_PostKey(uint32_t key, uint32_t ch, uint32_t keyData, uint16_t kind);
 Err INP_GetKey(uint32_t* key, uint32_t* ch, uint32_t* keyData, int16_t mode, Tag mapTag);
 // Number of keys waiting.
 int16_t INP_QueueCount();
+// True when a key press, a character or a pen press waits (in the host's
+// queue or among the keys); with `take` they are consumed, else everything
+// is left in its order.
+bool INP_InputWaiting(bool take);
 uint8_t INP_GetKeyState(uint32_t flags, int16_t* penX, int16_t* penY, uint32_t* heldKeys);
 // Keys (held-key bits) that count again only after they were released.
 void INP_SetMustRelease(uint16_t mask);

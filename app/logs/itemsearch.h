@@ -1,0 +1,55 @@
+// Word search over item names: a query is split into words, and a name
+// matches when every word occurs in it, in any order, without regard to case
+// or accents (Windows-1252). Matches are ranked so that the row a person most
+// likely means comes first. Knows nothing of forms or databases: the picker
+// hands it names and how often each item was logged.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A query is read up to this many bytes and this many words; the rest is
+// left out (the search field holds far less).
+constexpr size_t kSearchMaxQueryBytes = 120;
+constexpr size_t kSearchMaxWords = 12;
+
+struct SearchQuery {
+    std::vector<std::string> words;   // folded, in the order typed
+    bool empty() const { return words.empty(); }
+};
+
+// How well a matching name answers a query; see SearchRankBefore.
+struct SearchRank {
+    uint8_t usesClass = 0;    // 0 never logged, else 1 + log2(times logged)
+    uint16_t quality = 0;     // per query word: 3 a whole word, 2 a word's start, 1 inside a word
+    uint16_t position = 0;    // sum of the indexes of the name words matched
+    uint16_t leadExtra = 0;   // words of the name's leading part that no query word matched
+    uint16_t extra = 0;       // words of the whole name that no query word matched
+    uint16_t uses = 0;        // times logged
+    uint16_t length = 0;      // bytes of the name
+};
+
+// The query's words: split at spaces, punctuation and every byte that is not
+// a letter or digit; letters folded to lower case without accents ("Crème"
+// gives "creme", "Æ" gives "ae"). A query of only spaces or punctuation has
+// no words.
+SearchQuery SearchQueryParse(std::string_view text);
+
+// True when every query word occurs in the name (folded the same way); then
+// *rank, when given, describes the match, with `uses` the times the item was
+// logged. A query without words matches nothing.
+bool SearchNameMatch(const SearchQuery& query, std::string_view name, uint16_t uses, SearchRank* rank);
+
+// True when a ranks above b: logged more often (by classes of doubling),
+// then better word matches, matches in earlier words, fewer words of the
+// leading part not asked for, fewer words in all not asked for, logged more
+// often, shorter names. Equal ranks keep their order.
+bool SearchRankBefore(const SearchRank& a, const SearchRank& b);
+
+// The indexes of the names that match, best first; ties keep the order of
+// `names`. `uses` (when not empty) gives the times each was logged.
+std::vector<size_t> SearchRankNames(const SearchQuery& query, std::span<const std::string_view> names,
+                                    std::span<const uint16_t> uses = {});

@@ -1,0 +1,278 @@
+// The word search: folding and splitting of queries, which names match, the
+// order of a ranked table of names, and the picker's use of it (logged items
+// first, a dropped search, damaged records, the foods eaten lately).
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/logs/itemhistory.h"
+#include "app/logs/itempicker.h"
+#include "app/logs/itemsearch.h"
+#include "app/records/logs.h"
+#include "foodadd_fixture.h"
+#include "vrax/input/input.h"
+#include "vrax/support/dates.h"
+
+namespace {
+
+std::vector<std::string> Ranked(const char* query, const std::vector<std::string_view>& names,
+                                const std::vector<uint16_t>& uses = {}) {
+    std::vector<std::string> out;
+    for (size_t i : SearchRankNames(SearchQueryParse(query), names, uses)) out.emplace_back(names[i]);
+    return out;
+}
+
+TEST(SearchQuery, WordsAreSplitAtEveryNonLetterAndFolded) {
+    const struct {
+        std::string text;
+        std::vector<std::string> words;
+    } cases[] = {
+        {"  apple  RAW ", {"apple", "raw"}},
+        {"Cr\xE8me BR\xDBL\xC9" "E", {"creme", "brulee"}},
+        {"\xC6" "bleskiver \x8C" "uf stra\xDF" "e", {"aebleskiver", "oeuf", "strasse"}},
+        {"t-bone,2%milk", {"t", "bone", "2", "milk"}},
+        {"\xB5g caf\xE9's", {"ug", "cafe", "s"}},
+        // bytes Windows-1252 leaves undefined, controls and symbols separate words
+        {"a\x81" "b\x8D" "c\x09" "d\xD7" "e\xBD" "f", {"a", "b", "c", "d", "e", "f"}},
+        {" .,;:!?-()[]/ \xA0\x96\x97 ", {}},
+        {"", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SearchQueryParse(c.text).words, c.words) << c.text;
+}
+
+TEST(SearchQuery, OverLongQueriesAreCut) {
+    const std::string longWord(500, 'a');
+    SearchQuery q = SearchQueryParse(longWord);
+    ASSERT_EQ(q.words.size(), 1u);
+    EXPECT_EQ(q.words[0].size(), kSearchMaxQueryBytes);
+    q = SearchQueryParse("a b c d e f g h i j k l m n o p");
+    EXPECT_EQ(q.words.size(), kSearchMaxWords);
+    EXPECT_EQ(q.words.back(), "l");
+}
+
+TEST(SearchMatch, EveryWordInAnyOrderCaseAndAccentBlind) {
+    const struct {
+        const char* query;
+        const char* name;
+        bool match;
+    } cases[] = {
+        {"apple raw", "Apples, raw, with skin", true},
+        {"raw apple", "Apples, raw, with skin", true},
+        {"APPLE RAW", "apples, RAW", true},
+        {"apple raw", "Applesauce, canned, unsweetened", false},
+        {"creme", "Cr\xE8me fra\xEE" "che", true},
+        {"CR\xC8ME", "Creme of mushroom", true},
+        {"fraiche creme", "Cr\xE8me fra\xEE" "che", true},
+        {"oeuf", "\x8C" "ufs", true},
+        {"nutmeg", "Spices, nutmeg, ground", true},
+        {"egg", "Veggie burger", true},
+        {"egg", "Spices, nutmeg, ground", false},
+        {"apple", "Ap ple", false},        // a word never spans two words of the name
+        {"chicken breast", "Chicken, broilers or fryers, breast, meat only", true},
+        {"chicken thigh", "Chicken, broilers or fryers, breast, meat only", false},
+        {"...", "Anything", false},        // no words: nothing matches
+    };
+    for (const auto& c : cases) {
+        SearchRank rank;
+        EXPECT_EQ(SearchNameMatch(SearchQueryParse(c.query), c.name, 0, &rank), c.match)
+            << c.query << " / " << c.name;
+    }
+}
+
+// A query of one word of ASCII letters and digits finds exactly the names
+// that hold it as a piece without regard to ASCII case (the plain search).
+TEST(SearchMatch, OneWordFindsWhatThePlainSearchFinds) {
+    const std::vector<std::string> names = {
+        "APPLEBEE'S, 9 oz house sirloin steak", "Apples, raw, with skin", "Pineapple, raw", "Crabapples, raw",
+        "Snapper, cooked", "Babyfood, apple-banana juice", "Applesauce, canned", "Egg, whole", "Eggnog",
+        "Spices, nutmeg", "2% milk", "Milk, reduced fat, 2%", "Oat bran", "Goat cheese", "Boat", "ap ple"};
+    auto plain = [](const std::string& name, const std::string& word) {
+        std::string n = name, w = word;
+        for (char& ch : n) ch = char(std::tolower(uint8_t(ch)));
+        for (char& ch : w) ch = char(std::tolower(uint8_t(ch)));
+        return n.find(w) != std::string::npos;
+    };
+    for (const char* word : {"app", "APPLE", "apples", "egg", "meg", "2", "milk", "oat", "at", "e", "raw", "pple"}) {
+        const SearchQuery q = SearchQueryParse(word);
+        for (const std::string& name : names)
+            EXPECT_EQ(SearchNameMatch(q, name, 0, nullptr), plain(name, word)) << word << " / " << name;
+    }
+}
+
+TEST(SearchRank, TableOfNamesRanked) {
+    const struct {
+        const char* query;
+        std::vector<std::string_view> names;   // in byte order, as the picker hands them
+        std::vector<std::string> want;
+    } cases[] = {
+        // a whole word before a word's start before inside a word; a leading
+        // part that holds nothing unasked before one that does
+        {"egg",
+         {"Beverages, eggnog-flavor mix", "Egg substitute, powder", "Egg, whole, raw, fresh", "Eggnog",
+          "Spices, nutmeg, ground", "Veggie burger"},
+         {"Egg, whole, raw, fresh", "Egg substitute, powder", "Eggnog", "Beverages, eggnog-flavor mix",
+          "Veggie burger"}},
+        // both words whole (a plural counts as whole); fewer words not asked for
+        {"apple raw",
+         {"APPLEBEE'S, 9 oz house sirloin steak", "Apples, raw, with skin (Includes foods for USDA's Food "
+          "Distribution Program)", "Apples, raw, with skin", "Apples, raw, without skin", "Crabapples, raw"},
+         {"Apples, raw, with skin", "Apples, raw, without skin",
+          "Apples, raw, with skin (Includes foods for USDA's Food Distribution Program)", "Crabapples, raw"}},
+        // matches in the leading words first
+        {"orange juice",
+         {"Beverages, orange juice drink", "Juice, orange, canned", "Orange juice, raw"},
+         {"Orange juice, raw", "Juice, orange, canned", "Beverages, orange juice drink"}},
+        // equal ranks keep the order given
+        {"kiwi", {"Kiwi, gold", "Kiwi, green"}, {"Kiwi, gold", "Kiwi, green"}},
+        {"  ", {"Kiwi"}, {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Ranked(c.query, c.names), c.want) << c.query;
+}
+
+TEST(SearchRank, LoggedItemsFirstTheMoreOftenTheHigher) {
+    const std::vector<std::string_view> names = {"Apple juice, canned", "Apples, raw, with skin", "Pineapple, raw",
+                                                 "Snapple tea"};
+    // never logged: by the name alone ("juice" is a word of the leading part not asked for)
+    EXPECT_EQ(Ranked("apple", names), (std::vector<std::string>{"Apples, raw, with skin", "Apple juice, canned",
+                                                               "Pineapple, raw", "Snapple tea"}));
+    // logged once beats never; four times beats once, whatever the name
+    EXPECT_EQ(Ranked("apple", names, {1, 0, 4, 0}),
+              (std::vector<std::string>{"Pineapple, raw", "Apple juice, canned", "Apples, raw, with skin",
+                                        "Snapple tea"}));
+    // within one class of doubling (2 and 3) the name decides
+    EXPECT_EQ(Ranked("apple", names, {0, 2, 3, 0}),
+              (std::vector<std::string>{"Apples, raw, with skin", "Pineapple, raw", "Apple juice, canned",
+                                        "Snapple tea"}));
+}
+
+// ---- the picker over item databases ----
+
+using SearchPickerTest = FoodAddTest;
+
+std::string Code4(int n) {
+    char code[8];
+    std::snprintf(code, sizeof code, "%04d", n);
+    return code;
+}
+
+void LogFood(uint32_t day, int16_t meal, const char* code) {
+    DietDb log(kFoodHistoryDbName, kDietModeReadWrite);
+    ASSERT_TRUE(log);
+    FoodEntry e;
+    DietInitRecord(&e);
+    e.date = day * kSecondsPerDay;
+    e.foodId = MakeTag(code[0], code[1], code[2], code[3]);
+    e.meal = meal;
+    e.quantity = DietDecimal(1);
+    ASSERT_EQ(FoodEntryInsert(log.get(), FoodEntryInsertIndex(log.get(), e.date, e.meal), &e), 0);
+}
+
+std::vector<std::string> Names(const std::vector<PickerRow>& rows) {
+    std::vector<std::string> out;
+    for (const PickerRow& r : rows) out.emplace_back(r.name);
+    return out;
+}
+
+TEST_F(SearchPickerTest, HistoryCountsTheLastNinetyDaysAndRecentFoodsTheLastThirty) {
+    UserFood("0001", "Apples, raw", "FR");
+    UserFood("0002", "Banana, raw", "FR");
+    UserFood("0003", "Cheddar cheese", "DA");
+    UserFood("0004", "Dates, dried", "FR");
+    UserFood("0005", "Eggs, boiled", "DA");
+    OpenSet();
+    HOST_SetFakeClock(true, 1767787200, 0);   // 2026-01-07 12:00 UTC
+    const uint32_t now = TIM_Now();
+    const uint32_t today = now / kSecondsPerDay;
+    LogFood(today - 120, 0, "0004");   // beyond 90 days
+    LogFood(today - 89, 1, "0003");    // the 90th day back
+    LogFood(today - 40, 0, "0003");
+    LogFood(today - 29, 0, "0001");    // the 30th day back
+    LogFood(today - 1, 0, "0002");
+    LogFood(today, 0, "0001");
+    LogFood(today, 2, "0002");         // dinner after breakfast: the most recent
+    LogFood(today + 1, 0, "0005");     // logged ahead: not counted
+
+    const ItemUses uses = DietItemUses(kKindFood, now);
+    EXPECT_EQ(uses.size(), 3u);
+    EXPECT_EQ(uses.at(MakeTag('0', '0', '0', '1')), 2);
+    EXPECT_EQ(uses.at(MakeTag('0', '0', '0', '2')), 2);
+    EXPECT_EQ(uses.at(MakeTag('0', '0', '0', '3')), 2);
+
+    const std::vector<Tag> recent = FoodRecentIds(now);
+    EXPECT_EQ(recent, (std::vector<Tag>{MakeTag('0', '0', '0', '2'), MakeTag('0', '0', '0', '1')}));
+    EXPECT_EQ(Names(DietItemRowsOfIds(kKindFood, recent)), (std::vector<std::string>{"Banana, raw", "Apples, raw"}));
+
+    // the search puts the logged foods first among its matches ("Eggs" would
+    // otherwise lead, "e" starting its first word)
+    EXPECT_EQ(Names(DietItemRowsGather(kKindFood, 0, "e", nullptr)),
+              (std::vector<std::string>{"Cheddar cheese", "Apples, raw", "Eggs, boiled", "Dates, dried"}));
+}
+
+TEST_F(SearchPickerTest, CodesNoDatabaseHoldsAreLeftOutOfTheRecentRows) {
+    UserFood("0001", "Apples, raw", "FR");
+    UserFood("0003", "Cheddar cheese", "DA");
+    OpenSet();
+    const std::vector<Tag> ids = {MakeTag('0', '0', '0', '3'), MakeTag('0', '0', '0', '2'), MakeTag('0', '0', '0', '1')};
+    EXPECT_EQ(Names(DietItemRowsOfIds(kKindFood, ids)), (std::vector<std::string>{"Cheddar cheese", "Apples, raw"}));
+}
+
+TEST_F(SearchPickerTest, ASearchIsDroppedWhenAKeyComes) {
+    UserFood("0001", "Apples, raw", "FR");
+    OpenSet();
+    std::vector<PickerRow> rows;
+    int asked = 0;
+    EXPECT_FALSE(DietItemRowsSearch(kKindFood, SearchQueryParse("apple"), nullptr, nullptr,
+                                    [&] { return ++asked > 0; }, &rows));
+    EXPECT_TRUE(rows.empty());
+    EXPECT_TRUE(DietItemRowsSearch(kKindFood, SearchQueryParse("apple"), nullptr, nullptr, [] { return false; },
+                                   &rows));
+    EXPECT_EQ(Names(rows), std::vector<std::string>{"Apples, raw"});
+
+    // A typed character waiting in the host's queue is seen and left there.
+    EXPECT_FALSE(INP_InputWaiting(false));
+    HostEvent ch;
+    ch.kind = HostEventKind::Char;
+    ch.ch = 'x';
+    HOST_PostEvent(ch);
+    EXPECT_TRUE(INP_InputWaiting(false));
+    HostEvent again;
+    ASSERT_TRUE(HOST_PollEvent(&again));
+    EXPECT_EQ(again.kind, HostEventKind::Char);
+    EXPECT_EQ(again.ch, 'x');
+}
+
+// Thousands of foods with one damaged record among them: the search lists
+// every sound match and leaves the database as it was.
+TEST_F(SearchPickerTest, DamagedRecordAmongThousands) {
+    {
+        DietDb db(kFoodUserDbName, kDietModeReadWrite);
+        ASSERT_TRUE(db);
+        ASSERT_EQ(DietDbSetHeader(db.get(), TAG("FD99")), 0);
+        HOST_SetFlushEnabled(false);
+        ASSERT_EQ(DietDbInsert(db.get(), 0, kFoodItemSize, 3000), 0);
+        for (int i = 0; i < 3000; ++i) {
+            FoodItem item{};
+            std::string code = Code4(i);
+            item.id = MakeTag(code[0], code[1], code[2], code[3]);
+            item.category = Cat("FR");
+            item.servingSize = DietDecimal(1);
+            std::snprintf(item.name, sizeof item.name, "%s, number %d", i % 3 ? "Pear" : "Apple", i);
+            ASSERT_EQ(FoodItemWrite(db.get(), int16_t(i), &item), 0);
+        }
+        // record 1500 (an apple) cut to 40 bytes
+        ASSERT_EQ(DietDbRemove(db.get(), 1500), 0);
+        ASSERT_EQ(DietDbInsert(db.get(), 1500, 40), 0);
+        HOST_SetFlushEnabled(true);
+    }
+    OpenSet();
+    const auto rows = DietItemRowsGather(kKindFood, 0, "apple number", nullptr);
+    EXPECT_EQ(rows.size(), 999u);
+    for (const PickerRow& r : rows) EXPECT_NE(r.recordIndex, 1500);
+    DietDb db(kFoodUserDbName, kDietModeRead);
+    EXPECT_EQ(DietDbCount(db.get()), 3000);
+}
+
+}  // namespace
