@@ -1,8 +1,13 @@
 #include "app/main/prefsform.h"
 
+#include <string>
+
+#include "app/core/appstrings.h"
 #include "app/core/globals.h"
+#include "app/core/savealert.h"
 #include "app/core/start.h"
 #include "app/main/mainscreen.h"
+#include "app/records/measunits.h"
 #include "vrax/controls/controls.h"
 #include "vrax/dialogs/dialogs.h"
 #include "vrax/forms/runtime.h"
@@ -16,11 +21,60 @@ constexpr int32_t kBindListByte = 7;      // list selection <-> 8-bit variable
 constexpr int32_t kBindButtonByte = 13;   // button on when the byte equals its constant
 constexpr int32_t kBindDate = 75;         // control date <-> 32-bit variable
 
+// The new units of a change as the question names them: "kilograms",
+// "inches", "kilograms and centimetres".
+std::string UnitWords(const MeasUnitChange& c) {
+    char word[40];
+    std::string text;
+    if (c.weightChanges()) {
+        if (c.weightTo) AppString(TAG("$cKg"), "kilograms", word, sizeof word);
+        else AppString(TAG("$cLb"), "pounds", word, sizeof word);
+        text = word;
+    }
+    if (c.lengthChanges()) {
+        if (!text.empty()) {
+            AppString(TAG("$cAn"), " and ", word, sizeof word);
+            text += word;
+        }
+        if (c.lengthTo) AppString(TAG("$cCm"), "centimetres", word, sizeof word);
+        else AppString(TAG("$cIn"), "inches", word, sizeof word);
+        text += word;
+    }
+    return text;
+}
+
+// After the weight or height unit was switched, offers to convert the stored
+// measurements, their goals, the body weight and the height to the new units.
+// Keeping the numbers only relabels them. A conversion that fails leaves the
+// databases, the numbers and the units as they were before the switch.
+void OfferConversion(SavedPrefs& p, uint8_t weightBefore, uint8_t heightBefore) {
+    const MeasUnitChange change{weightBefore, p.weightUnit, heightBefore, p.heightUnit};
+    if (!change.any()) return;
+    Decimal bodyWeight = p.bodyWeight;
+    int16_t height = p.height;
+    int32_t count = MeasCountConvertible(change);
+    if (MeasConvertValue(change, true, &bodyWeight)) ++count;
+    if (MeasConvertWholeHeight(change, &height)) ++count;
+    if (count == 0) return;
+    const std::string what = AppCountText(count, "measurement", "measurements");
+    const std::string units = UnitWords(change);
+    if (GUI_AlertArgs(TAG("pCnv"), 0, what.c_str(), units.c_str()) != 0) return;
+    if (MeasConvertStored(change) != 0) {
+        p.weightUnit = weightBefore;
+        p.heightUnit = heightBefore;
+        AppAlertNotSaved(-1, "converted measurements", nullptr);
+        return;
+    }
+    p.bodyWeight = bodyWeight;
+    p.height = height;
+}
+
 }  // namespace
 
 bool AppRunPreferences(Form* mainForm) {
     AppGlobals& g = App();
     SavedPrefs& p = g.prefs;
+    const uint8_t weightBefore = p.weightUnit, heightBefore = p.heightUnit;
     Form* f = nullptr;
     if (GUI_DialogLoad(&f, TAG("prfs"), TAG("FORM")) != 0 || !f) return false;
     const DlgArg bindings[] = {
@@ -52,6 +106,7 @@ bool AppRunPreferences(Form* mainForm) {
     if (result == TAG("tips") && GUI_Alert(TAG("pTip")) == 0) p.tipFlags = 0;
     FNT_SetOption(1, p.fancyFonts);
     GUI_FormClose(&f);
+    OfferConversion(p, weightBefore, heightBefore);
     AppSetGraphWindow();
     AppLoadMeasUnitNames();
     AppSetElementRows(true);
