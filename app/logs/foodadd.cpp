@@ -92,7 +92,7 @@ void ClearSearch(Form* f, AddRun* run) {
 void ShowRecent(Form* f) {
     int16_t kept = KeepTicked(f);
     SetText(f, TAG("cate"), RecentLabel(f));
-    DietItemListFill(f, kept, kKindFood, DietItemRowsOfIds(kKindFood, FoodRecentIds(TIM_Now())));
+    DietItemListFill(f, kept, kKindFood, DietItemRowsOf(kKindFood, FoodRecentItems(TIM_Now())));
 }
 
 // A category chosen in the popup: cate shows the chosen row's text, which is

@@ -67,19 +67,18 @@ ItemUses DietItemUses(int16_t kind, uint32_t today, int days) {
     return uses;
 }
 
-std::vector<Tag> FoodRecentIds(uint32_t today, int days) {
-    std::vector<Tag> ids;
+std::vector<LoggedItem> FoodRecentItems(uint32_t today, int days) {
+    std::vector<LoggedItem> items;
     DietDb log(kFoodHistoryDbName, kDietModeRead);
-    if (!log || days <= 0) return ids;
+    if (!log || days <= 0) return items;
     const uint32_t low = WindowStart(today, days), high = DietMidnight(today);
     const int16_t first = FirstOnOrAfter(log.get(), low);
     std::unordered_set<Tag> seen;
     for (int16_t i = int16_t(DietDbCount(log.get()) - 1); i >= first; --i) {
-        uint32_t date = 0;
-        Tag id = 0;
-        if (!ReadEntry(log.get(), kKindFood, i, &date, &id)) continue;
-        if (date < low || date > high || id == kTagNone) continue;
-        if (seen.insert(id).second) ids.push_back(id);
+        FoodEntry e{};
+        if (FoodEntryRead(log.get(), i, &e) != 0) continue;
+        if (e.date < low || e.date > high || e.foodId == kTagNone) continue;
+        if (seen.insert(e.foodId).second) items.push_back({e.foodId, e.itemIndex, e.dbIndex});
     }
-    return ids;
+    return items;
 }

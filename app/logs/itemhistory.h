@@ -18,7 +18,16 @@ using ItemUses = std::unordered_map<Tag, uint16_t>;
 // not counted. Unreadable entries are skipped.
 ItemUses DietItemUses(int16_t kind, uint32_t today, int days = kItemUsesDays);
 
+// A logged item and where its latest entry last found it (record and
+// database index; -999 when unknown).
+struct LoggedItem {
+    Tag id;
+    int16_t itemIndex;
+    int16_t dbIndex;
+    bool operator==(const LoggedItem&) const = default;
+};
+
 // The foods of the food log dated within the `days` days ending with the day
 // of `today`, most recent first (the later meal first within a day), each
 // once.
-std::vector<Tag> FoodRecentIds(uint32_t today, int days = kRecentFoodDays);
+std::vector<LoggedItem> FoodRecentItems(uint32_t today, int days = kRecentFoodDays);

@@ -29,6 +29,9 @@
 namespace {
 
 constexpr int16_t kProgressStep = 16;
+// Records read at once when no progress is shown (a search as the field is
+// typed): fewer, larger reads.
+constexpr int16_t kQuietStep = 256;
 
 bool NameBefore(const PickerRow& a, const PickerRow& b) {
     return std::strcmp(a.name, b.name) < 0;   // strcmp compares as unsigned bytes
@@ -66,10 +69,10 @@ uint16_t SelectedCategory(Form* form) {
 template <class Take>
 void ReadBatch(FileRec* db, int16_t first, int16_t count, std::vector<uint8_t>* buffer, Take& take) {
     constexpr int32_t kMaxSpan = 1 << 20;
-    int32_t offsets[kProgressStep], sizes[kProgressStep];
-    bool whole[kProgressStep];
+    int32_t offsets[kQuietStep], sizes[kQuietStep];
+    bool whole[kQuietStep];
     int32_t low = INT32_MAX, high = 0;
-    for (int16_t k = 0; k < count && k < kProgressStep; ++k) {
+    for (int16_t k = 0; k < count && k < kQuietStep; ++k) {
         whole[k] = DB_RecordBounds(db, int16_t(first + k), nullptr, &sizes[k], nullptr, &offsets[k]) == 0 &&
                    sizes[k] > 0;
         if (!whole[k]) continue;
@@ -81,13 +84,13 @@ void ReadBatch(FileRec* db, int16_t first, int16_t count, std::vector<uint8_t>* 
         buffer->resize(size_t(high - low));
         FIO_Seek(db, low, 0);   // answers the old position
         if (FIO_Tell(db) == low && FIO_Read(db, buffer->data(), high - low) == high - low) {
-            for (int16_t k = 0; k < count && k < kProgressStep; ++k)
+            for (int16_t k = 0; k < count && k < kQuietStep; ++k)
                 if (whole[k]) take(int16_t(first + k), buffer->data() + (offsets[k] - low), size_t(sizes[k]));
             return;
         }
     }
     std::vector<uint8_t> record;
-    for (int16_t k = 0; k < count && k < kProgressStep; ++k)
+    for (int16_t k = 0; k < count && k < kQuietStep; ++k)
         if (whole[k] && DietDbFetch(db, int16_t(first + k), &record))
             take(int16_t(first + k), record.data(), record.size());
 }
@@ -150,10 +153,11 @@ bool ForEachItem(int16_t kind, const PickerProgress& progress, const PickerStop&
             current.push_back(row.id);
             if (!earlier.count(row.id)) take(row, category);
         };
-        for (int16_t i = 0; i < count; i = int16_t(i + std::min<int>(kProgressStep, count - i))) {
+        const int step = progress ? kProgressStep : kQuietStep;
+        for (int16_t i = 0; i < count; i = int16_t(i + std::min<int>(step, count - i))) {
             if (i % kStopStep == 0 && i > 0 && stop && stop()) return false;
             if (progress) progress(maximum, i, list.names[d]);
-            ReadBatch(db.get(), i, int16_t(std::min<int>(kProgressStep, count - i)), &buffer, each);
+            ReadBatch(db.get(), i, int16_t(std::min<int>(step, count - i)), &buffer, each);
         }
         earlier.insert(current.begin(), current.end());
     }
@@ -207,31 +211,42 @@ bool DietItemRowsSearch(int16_t kind, const SearchQuery& query, const ItemUses* 
     return true;
 }
 
-std::vector<PickerRow> DietItemRowsOfIds(int16_t kind, const std::vector<Tag>& ids) {
-    std::vector<PickerRow> rows(ids.size());
-    std::vector<bool> found(ids.size(), false);
-    std::vector<uint8_t> bytes;
+std::vector<PickerRow> DietItemRowsOf(int16_t kind, const std::vector<LoggedItem>& items) {
     const ItemDbList& list = DietItemDbList(kind);
-    for (int16_t d = 0; d < list.count && d < kMaxItemDbList; ++d) {
-        DietDb db(list.names[d], kDietModeRead);
-        if (!db) continue;
-        for (size_t k = 0; k < ids.size(); ++k) {
-            int16_t index = 0;
-            if (found[k] || DietFindIdIndex(db.get(), ids[k], &index) != 0) continue;
-            PickerRow row{};
-            uint16_t category = 0;
-            if (!DietDbFetch(db.get(), index, &bytes) || !ReadSummary(kind, bytes.data(), bytes.size(), &row, &category))
-                continue;
-            row.recordIndex = index;
-            row.dbIndex = d;
-            rows[k] = row;
-            found[k] = true;
+    const int16_t lists = int16_t(std::min<int>(list.count, kMaxItemDbList));
+    // Each database is opened once, when first needed.
+    std::vector<DietDb> dbs(size_t(std::max<int16_t>(lists, 0)));
+    std::vector<bool> tried(dbs.size(), false);
+    auto open = [&](int16_t d) -> FileRec* {
+        if (!tried[size_t(d)]) {
+            tried[size_t(d)] = true;
+            dbs[size_t(d)].open(list.names[d], kDietModeRead);
         }
+        return dbs[size_t(d)].get();
+    };
+    std::vector<uint8_t> bytes;
+    auto readAt = [&](int16_t d, int16_t index, Tag id, PickerRow* row) {
+        FileRec* db = open(d);
+        uint16_t category = 0;
+        if (!db || index < 0 || index >= DietDbCount(db) || !DietDbFetch(db, index, &bytes) ||
+            !ReadSummary(kind, bytes.data(), bytes.size(), row, &category) || row->id != id)
+            return false;
+        row->recordIndex = index;
+        row->dbIndex = d;
+        return true;
+    };
+    std::vector<PickerRow> rows;
+    for (const LoggedItem& item : items) {
+        PickerRow row{};
+        bool found = item.dbIndex >= 0 && item.dbIndex < lists && readAt(item.dbIndex, item.itemIndex, item.id, &row);
+        for (int16_t d = 0; !found && d < lists; ++d) {
+            int16_t index = 0;
+            FileRec* db = open(d);
+            found = db && DietFindIdIndex(db, item.id, &index) == 0 && readAt(d, index, item.id, &row);
+        }
+        if (found) rows.push_back(row);
     }
-    std::vector<PickerRow> kept;
-    for (size_t k = 0; k < ids.size(); ++k)
-        if (found[k]) kept.push_back(rows[k]);
-    return kept;
+    return rows;
 }
 
 PickerTyped DietItemTypedSearch(Form* form, PickerTyping* typing, bool force, std::vector<PickerRow>* rows) {

@@ -42,9 +42,10 @@ std::vector<PickerRow> DietItemRowsGather(int16_t kind, uint16_t category, const
 bool DietItemRowsSearch(int16_t kind, const SearchQuery& query, const ItemUses* uses,
                         const PickerProgress& progress, const PickerStop& stop, std::vector<PickerRow>* rows);
 
-// The items with the given codes, in the order given; a code that no item
-// database of the kind holds is left out.
-std::vector<PickerRow> DietItemRowsOfIds(int16_t kind, const std::vector<Tag>& ids);
+// The logged items' rows, in the order given: each item is taken from the
+// place its entry names when that record holds its code, else from the first
+// item database that holds it; an item no database holds is left out.
+std::vector<PickerRow> DietItemRowsOf(int16_t kind, const std::vector<LoggedItem>& items);
 
 // Writes the rows into lac1 and its hidden lists from row `firstRow` on,
 // removes the rows beyond them, draws the list (with its empty-list text)

@@ -201,9 +201,11 @@ TEST_F(SearchPickerTest, HistoryCountsTheLastNinetyDaysAndRecentFoodsTheLastThir
     EXPECT_EQ(uses.at(MakeTag('0', '0', '0', '2')), 2);
     EXPECT_EQ(uses.at(MakeTag('0', '0', '0', '3')), 2);
 
-    const std::vector<Tag> recent = FoodRecentIds(now);
-    EXPECT_EQ(recent, (std::vector<Tag>{MakeTag('0', '0', '0', '2'), MakeTag('0', '0', '0', '1')}));
-    EXPECT_EQ(Names(DietItemRowsOfIds(kKindFood, recent)), (std::vector<std::string>{"Banana, raw", "Apples, raw"}));
+    const std::vector<LoggedItem> recent = FoodRecentItems(now);
+    ASSERT_EQ(recent.size(), 2u);
+    EXPECT_EQ(recent[0].id, MakeTag('0', '0', '0', '2'));
+    EXPECT_EQ(recent[1].id, MakeTag('0', '0', '0', '1'));
+    EXPECT_EQ(Names(DietItemRowsOf(kKindFood, recent)), (std::vector<std::string>{"Banana, raw", "Apples, raw"}));
 
     // the search puts the logged foods first among its matches ("Eggs" would
     // otherwise lead, "e" starting its first word)
@@ -211,12 +213,25 @@ TEST_F(SearchPickerTest, HistoryCountsTheLastNinetyDaysAndRecentFoodsTheLastThir
               (std::vector<std::string>{"Cheddar cheese", "Apples, raw", "Eggs, boiled", "Dates, dried"}));
 }
 
-TEST_F(SearchPickerTest, CodesNoDatabaseHoldsAreLeftOutOfTheRecentRows) {
+// A cached place that still holds the code is used; a stale one (another
+// item there, or past the end) falls back to the search by code; a code no
+// database holds is left out.
+TEST_F(SearchPickerTest, RecentRowsFromTheCachedPlaceOrByCode) {
     UserFood("0001", "Apples, raw", "FR");
     UserFood("0003", "Cheddar cheese", "DA");
+    Food("Brisquel_FoodImport.PDB", TAG("FD01"), "0009", "Imported figs", "FR");
     OpenSet();
-    const std::vector<Tag> ids = {MakeTag('0', '0', '0', '3'), MakeTag('0', '0', '0', '2'), MakeTag('0', '0', '0', '1')};
-    EXPECT_EQ(Names(DietItemRowsOfIds(kKindFood, ids)), (std::vector<std::string>{"Cheddar cheese", "Apples, raw"}));
+    auto tag = [](const char* c) { return MakeTag(c[0], c[1], c[2], c[3]); };
+    const std::vector<LoggedItem> items = {{tag("0003"), 0, 0},      // stale: record 0 is the apples
+                                           {tag("0002"), -999, -999},
+                                           {tag("0009"), 0, 1},      // right
+                                           {tag("0001"), 40, 0}};    // past the end
+    const auto rows = DietItemRowsOf(kKindFood, items);
+    EXPECT_EQ(Names(rows), (std::vector<std::string>{"Cheddar cheese", "Imported figs", "Apples, raw"}));
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].recordIndex, 1);
+    EXPECT_EQ(rows[1].dbIndex, 1);
+    EXPECT_EQ(rows[2].recordIndex, 0);
 }
 
 TEST_F(SearchPickerTest, ASearchIsDroppedWhenAKeyComes) {

@@ -1,0 +1,261 @@
+// Word search benchmark on the starter food database (copied from the
+// build's share/brisquel, or the file named first) beside a full user food
+// database of 10,000 generated foods (seeded) and a full food log of 32,767
+// entries. Times one search over every item database with the word search
+// and with the former method (the whole text as one piece, ASCII case
+// ignored, rows in byte order), and building "Recently Eaten" from the log.
+// First it prints the first three rows of everyday queries over the starter
+// database alone, before (former method) and after.
+//   bench_search [starter food database] [folder]
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "app/core/globals.h"
+#include "app/core/start.h"
+#include "app/logs/itemhistory.h"
+#include "app/logs/itempicker.h"
+#include "app/logs/itemsearch.h"
+#include "app/records/dbfile.h"
+#include "app/records/dbset.h"
+#include "app/records/decimal_use.h"
+#include "app/records/items.h"
+#include "app/records/logs.h"
+#include "bench/bench_folder.h"
+#include "host/host.h"
+#include "vrax/support/dates.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+double MsSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
+
+double CpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1000.0 + double(ts.tv_nsec) / 1e6;
+}
+
+// Medians of wall-clock and processor time over `runs` runs, and the worst wall-clock time.
+struct Timing {
+    double wall, cpu, worst;
+};
+template <class Work>
+Timing Time(int runs, Work work) {
+    std::vector<double> wall, cpu;
+    for (int r = 0; r < runs; ++r) {
+        auto t = Clock::now();
+        double c = CpuMs();
+        work();
+        cpu.push_back(CpuMs() - c);
+        wall.push_back(MsSince(t));
+    }
+    std::sort(wall.begin(), wall.end());
+    std::sort(cpu.begin(), cpu.end());
+    return {wall[wall.size() / 2], cpu[cpu.size() / 2], wall.back()};
+}
+
+constexpr int kUserFoods = 10000;   // every four-digit code
+constexpr int kLogEntries = kDietMaxRecords;
+constexpr int kPerDay = 10;
+constexpr uint32_t kSeed = 20261215;
+
+bool Fail(const char* what) {
+    std::fprintf(stderr, "bench_search: %s failed\n", what);
+    return false;
+}
+
+// The former search, as the picker did it: every record unpacked, the whole
+// text looked for as one piece without regard to ASCII case, rows sorted by
+// the bytes of their names; each code once.
+std::vector<PickerRow> FormerSearch(const char* search) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    std::string needle;
+    for (const char* p = search; *p; ++p) needle.push_back(lower(*p));
+    std::vector<PickerRow> rows;
+    std::unordered_set<Tag> earlier;
+    std::vector<Tag> current;
+    std::vector<uint8_t> bytes;
+    const ItemDbList& list = DietItemDbList(kKindFood);
+    for (int16_t d = 0; d < list.count; ++d) {
+        DietDb db(list.names[d], kDietModeRead);
+        if (!db) continue;
+        current.clear();
+        for (int16_t i = 0, n = DietDbCount(db.get()); i < n; ++i) {
+            FoodItem item{};
+            if (!DietDbFetch(db.get(), i, &bytes) || FoodItemUnpack(bytes.data(), bytes.size(), &item) != 0) continue;
+            current.push_back(item.id);
+            std::string name = item.name;
+            for (char& c : name) c = lower(c);
+            if (name.find(needle) == std::string::npos || earlier.count(item.id)) continue;
+            PickerRow row{};
+            std::memcpy(row.name, item.name, sizeof row.name);
+            row.id = item.id;
+            rows.push_back(row);
+        }
+        earlier.insert(current.begin(), current.end());
+    }
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const PickerRow& a, const PickerRow& b) { return std::strcmp(a.name, b.name) < 0; });
+    return rows;
+}
+
+std::vector<PickerRow> WordSearch(const char* search, const ItemUses* uses) {
+    std::vector<PickerRow> rows;
+    DietItemRowsSearch(kKindFood, SearchQueryParse(search), uses, nullptr, nullptr, &rows);
+    return rows;
+}
+
+const char* const kQueries[] = {"oat", "yogurt", "orange juice", "peanut butter", "ground beef", "tuna",
+                                "apple", "egg", "milk", "banana", "chicken breast", "rice",
+                                "bread", "cheddar", "apple raw", "coffee"};
+
+void PrintRanking() {
+    std::printf("Ranking over the starter database alone (first three rows; count)\n\n");
+    std::printf("| Query | Before (whole text, byte order) | After (word search, ranked) |\n|---|---|---|\n");
+    for (const char* q : kQueries) {
+        auto before = FormerSearch(q);
+        auto after = WordSearch(q, nullptr);
+        auto cell = [](const std::vector<PickerRow>& rows) {
+            std::string s;
+            for (size_t i = 0; i < rows.size() && i < 3; ++i) s += std::to_string(i + 1) + ". " + rows[i].name + "<br>";
+            return s + "(" + std::to_string(rows.size()) + " rows)";
+        };
+        std::printf("| %s | %s | %s |\n", q, cell(before).c_str(), cell(after).c_str());
+    }
+    std::printf("\n");
+}
+
+bool WriteUserFoodsAndLog(uint32_t today) {
+    std::mt19937 rng(kSeed);
+    const char* const kDishes[] = {"Bread", "Cheese", "Yogurt", "Chicken", "Beef", "Pork", "Apple pie", "Salmon",
+                                   "Tuna", "Rice", "Pasta", "Soup", "Cake", "Cookie", "Muffin", "Cereal",
+                                   "Oatmeal", "Orange juice", "Peanut butter", "Milk", "Egg", "Banana bread"};
+    const char* const kStyles[] = {"plain", "whole wheat", "low fat", "fried", "grilled", "roasted", "homemade",
+                                   "frozen", "prepared", "restaurant", "with apple", "spicy", "sweetened"};
+    {
+        DietDb db(kFoodUserDbName, kDietModeReadWrite);
+        if (!db || DietDbSetHeader(db.get(), TAG("FD99")) != 0) return Fail("creating the user food database");
+        if (DietDbInsert(db.get(), 0, kFoodItemSize, kUserFoods) != 0) return Fail("inserting the foods");
+        for (int i = 0; i < kUserFoods; ++i) {
+            FoodItem item{};
+            item.id = DietIdFromNumber(i);
+            item.servingSize = DietDecimal(100);
+            for (Decimal& s : item.stats) s = DietNoValue();
+            item.stats[0] = DietDecimal(uint32_t(20 + i % 500));
+            item.servingUnit = kUnitGram;
+            std::snprintf(item.name, sizeof item.name, "%s, %s, my recipe %u", kDishes[rng() % std::size(kDishes)],
+                          kStyles[rng() % std::size(kStyles)], unsigned(rng() % 1000));
+            if (FoodItemWrite(db.get(), int16_t(i), &item) != 0) return Fail("writing a food");
+        }
+    }
+    DietOpenDatabaseSet();
+    // Starter foods are logged too: every twentieth entry names one of them.
+    std::vector<Tag> starter;
+    {
+        DietDb db(DietItemDbList(kKindFood).names[1], kDietModeRead);
+        for (int16_t i = 0, n = DietDbCount(db.get()); i < n; i = int16_t(i + 97)) {
+            FoodItem item{};
+            if (FoodItemRead(db.get(), i, &item) == 0) starter.push_back(item.id);
+        }
+    }
+    DietDb log(kFoodHistoryDbName, kDietModeReadWrite);
+    if (!log || DietDbInsert(log.get(), 0, kFoodEntrySize, kLogEntries) != 0) return Fail("inserting the entries");
+    const uint32_t lastDay = DietMidnight(today);
+    const uint32_t days = (kLogEntries + kPerDay - 1) / kPerDay;
+    for (int i = 0; i < kLogEntries; ++i) {
+        FoodEntry e{};
+        DietInitRecord(&e);
+        e.date = lastDay - (days - 1 - uint32_t(i / kPerDay)) * kSecondsPerDay;
+        // A few hundred usual foods of the user's own, and now and then a
+        // starter food; each entry holds the place the picker gave it.
+        if (i % 20 == 0 && !starter.empty()) {
+            const size_t k = rng() % starter.size();
+            e.foodId = starter[k];
+            e.itemIndex = int16_t(k * 97);
+            e.dbIndex = 1;
+        } else {
+            const int n = int(rng() % 300);
+            e.foodId = DietIdFromNumber(n);
+            e.itemIndex = int16_t(n);
+            e.dbIndex = 0;
+        }
+        e.quantity = DietDecimal(1);
+        e.meal = int16_t(i % kPerDay * 4 / kPerDay);
+        if (FoodEntryWrite(log.get(), int16_t(i), &e) != 0) return Fail("writing an entry");
+    }
+    return true;
+}
+
+bool Run() {
+    DietOpenDatabaseSet();
+    if (DietItemDbList(kKindFood).count < 1) return Fail("finding the starter database");
+    PrintRanking();
+
+    const uint32_t today = TIM_Now();
+    HOST_SetFlushEnabled(false);
+    bool written = WriteUserFoodsAndLog(today);
+    HOST_SetFlushEnabled(true);
+    if (!written) return false;
+    DietOpenDatabaseSet();
+    const ItemDbList& list = DietItemDbList(kKindFood);
+    int total = 0;
+    for (int16_t d = 0; d < list.count; ++d) {
+        DietDb db(list.names[d], kDietModeRead);
+        std::printf("  %s: %d foods\n", list.names[d], DietDbCount(db.get()));
+        total += DietDbCount(db.get());
+    }
+
+    constexpr int kRuns = 21;
+    ItemUses uses;
+    std::vector<LoggedItem> recentIds;
+    size_t recentRows = 0;
+    const Timing usesTime = Time(kRuns, [&] { uses = DietItemUses(kKindFood, today); });
+    const Timing recentTime = Time(kRuns, [&] {
+        recentIds = FoodRecentItems(today);
+        recentRows = DietItemRowsOf(kKindFood, recentIds).size();
+    });
+    std::printf("\nSearch over %d foods in %d databases; wall-clock median / processor median / wall-clock worst, ms "
+                "(%d runs)\n", total, list.count, kRuns);
+    std::printf("  %-18s %6s  %-24s %-24s\n", "query", "rows", "word search (ranked)", "former method");
+    for (const char* q : {"apple", "chicken breast", "e", "orange juice", "zzz"}) {
+        size_t newRows = 0, oldRows = 0;
+        Timing n = Time(kRuns, [&] { newRows = WordSearch(q, &uses).size(); });
+        Timing o = Time(kRuns, [&] { oldRows = FormerSearch(q).size(); });
+        std::printf("  %-18s %6zu  %6.1f / %5.1f / %6.1f   %6.1f / %5.1f / %6.1f  (%zu rows)\n", q, newRows, n.wall,
+                    n.cpu, n.worst, o.wall, o.cpu, o.worst, oldRows);
+    }
+    std::printf("\nFood log of %d entries (%d a day):\n", kLogEntries, kPerDay);
+    std::printf("  times logged in the last 90 days: %zu foods, %.1f / %.1f / %.1f ms\n", uses.size(), usesTime.wall,
+                usesTime.cpu, usesTime.worst);
+    std::printf("  \"Recently Eaten\" (last 30 days, with the rows): %zu foods, %zu rows, %.1f / %.1f / %.1f ms\n",
+                recentIds.size(), recentRows, recentTime.wall, recentTime.cpu, recentTime.worst);
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string starter = argc >= 2 ? argv[1] : BRISQUEL_STARTER_FOODS;
+    // The folder argument, when given, is the second one.
+    char* folderArgs[2] = {argv[0], argc >= 3 ? argv[2] : nullptr};
+    BenchFolder folder(argc >= 3 ? 2 : 1, folderArgs);
+    if (!folder) return 1;
+    std::error_code ec;
+    if (!std::filesystem::copy_file(starter, folder.path() + "/Brisquel/Brisquel_FoodItems",
+                                    std::filesystem::copy_options::overwrite_existing, ec)) {
+        std::fprintf(stderr, "bench_search: cannot copy %s\n", starter.c_str());
+        return 1;
+    }
+    if (AppStart() != 0) return 1;
+    bool ok = Run();
+    AppStop();
+    return ok ? 0 : 1;
+}
