@@ -13,6 +13,7 @@
 #include "app/logs/actilog_core.h"
 #include "app/logs/actilog_internal.h"
 #include "app/logs/foodadd.h"
+#include "app/logs/itempicker.h"
 #include "app/main/mainscreen.h"
 #include "app/records/calc.h"
 #include "app/records/dbfile.h"
@@ -75,11 +76,12 @@ struct AddContext {
     Form* day;
     Tag lastAdded;
     bool drawn;
+    // The search field as it is typed.
+    PickerTyping typing{kKindActi, {}, {}, false};
 };
 
-// The activities of every item database, less those already logged today.
-void BuildAddList(Form* f, Form* day) {
-    DietItemListBuild(f, 0, kKindActi, nullptr);
+// Removes the rows of activities already logged today.
+void RemoveLogged(Form* f, Form* day) {
     Control* list = CTL_Find(f, TAG("lac1"));
     Control* logged = CTL_Find(day, TAG("lac1"));
     if (!list || !logged) return;
@@ -91,6 +93,26 @@ void BuildAddList(Form* f, Form* day) {
                 break;
             }
     }
+}
+
+// The activities of every item database, less those already logged today.
+void BuildAddList(Form* f, Form* day) {
+    DietItemListBuild(f, 0, kKindActi, nullptr);
+    RemoveLogged(f, day);
+}
+
+// The list follows the search field as it is typed (or at once with
+// `force`: "Find", Enter): the matching activities, ranked, below the ticked
+// rows; an emptied field lists every activity again.
+void SearchAddList(Form* f, AddContext* ctx, bool force) {
+    std::vector<PickerRow> rows;
+    const PickerTyped typed = DietItemTypedSearch(f, &ctx->typing, force, &rows);
+    if (typed == PickerTyped::none) return;
+    if (typed == PickerTyped::emptied) rows = DietItemRowsGather(kKindActi, 0, nullptr, nullptr);
+    ctx->typing.listedText = CTL_GetItemText(CTL_Find(f, TAG("Text")), 0);
+    DietItemListFill(f, DietItemListKeepTicked(f, kKindActi, false), kKindActi, rows);
+    RemoveLogged(f, ctx->day);
+    DietItemListDrawEmpty(f, kKindActi);
 }
 
 void AddChosen(Form* f, AddContext* ctx) {
@@ -122,6 +144,15 @@ int16_t AddHandler(Tag, Form* f, intptr_t user, uint32_t*, int16_t event, EventA
     AddContext* ctx = reinterpret_cast<AddContext*>(user);
     switch (event) {
     case formevt::open: BuildAddList(f, ctx->day); return 0;
+    case formevt::key:
+        // Keys typed into the search field: Enter searches instead of
+        // pressing "Add"; other keys are handled as usual, then searched.
+        if (f->focusField != TAG("Text")) return 0;
+        if (a[0] != 13 && a[0] != 10 && uint32_t(a[0]) != TAG("SLCT"))
+            GUI_FormHandleEvent(f, &f->result, uint32_t(a[0]), true, false);
+        SearchAddList(f, ctx, a[0] == 13 || a[0] == 10 || uint32_t(a[0]) == TAG("SLCT"));
+        return 1;
+    case formevt::tick: SearchAddList(f, ctx, false); return 0;
     case formevt::drawn:
         if (!ctx->drawn) {
             ctx->drawn = true;
@@ -135,8 +166,11 @@ int16_t AddHandler(Tag, Form* f, intptr_t user, uint32_t*, int16_t event, EventA
     case formevt::select:
         switch (Tag(a[0])) {
         case TAG("OKAY"): AddChosen(f, ctx); return 0;
+        case TAG("Find"): SearchAddList(f, ctx, true); return 1;
         case TAG("edit"):  // the activity item editor, then the list anew
             ActiDbOpen();
+            CTL_SetText(CTL_Find(f, TAG("Text")), 0, "");
+            ctx->typing.listedText.clear();
             BuildAddList(f, ctx->day);
             return 1;
         default: return 0;
