@@ -9,3 +9,7 @@
 // ("food log") when `isLog`, whose advice is to delete older days, else its
 // file name, with the advice to delete unneeded items.
 void AppAlertNotSaved(int16_t status, const char* what, const char* database, bool isLog = true);
+
+// A typed number outside 0..most: names the field and both limits, and says
+// that nothing was saved.
+void AppAlertRange(const char* field, int32_t most);

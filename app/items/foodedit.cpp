@@ -107,9 +107,15 @@ void Open(Form* f, FoodEdit* e) {
     ItemsFocus(f, CTL_Find(f, TAG("Perc")) ? TAG("name") : TAG("ssze"));
 }
 
-void Page(Form* f, FoodEdit* e, int16_t command) {
-    FoodEditReadFields(f, &e->panel, &App().editFood);
+// Pages the panel; a number out of range is reported first and the page
+// stays, so that the value is corrected where it was typed. False then.
+bool Page(Form* f, FoodEdit* e, int16_t command) {
+    if (FoodEditReadFields(f, &e->panel, &App().editFood) == -3) {
+        AppAlertRange(e->panel.badField, kFoodFieldMost);
+        return false;
+    }
     Panel(f, e, command, false);
+    return true;
 }
 
 // The row of a value field va00..va11, or -1.
@@ -234,12 +240,18 @@ int16_t Store(const FoodItem& item) {
 
 void Ok(Form* f, FoodEdit* e, Tag tag, uint32_t* result) {
     AppGlobals& g = App();
+    // A number out of range is reported before the recalculation is offered.
+    if (FoodEditReadFields(f, &e->panel, &g.editFood) == -3) {
+        AppAlertRange(e->panel.badField, kFoodFieldMost);
+        return;
+    }
     // fCm2 has no calc button: a changed quantity is recalculated all the same.
     if (Visible(f, TAG("calc")) || (tag == TAG("OKAY") && ServingChanged(f))) Recalculate(f, e);
     if (tag == TAG("calc")) return;
     switch (FoodEditReadFields(f, &e->panel, &g.editFood)) {
     case -1: GUI_Alert(TAG("fEBl")); return;
     case -2: ItemsAlertNotNumber(e->panel.badText); return;
+    case -3: AppAlertRange(e->panel.badField, kFoodFieldMost); return;
     default: break;
     }
     if (int16_t status = Store(g.editFood); status != 0) {
@@ -292,21 +304,35 @@ void FoodPanelNote(Form* f, FoodPanelState* panel) {
 
 int16_t FoodEditReadFields(Form* f, FoodPanelState* panel, FoodItem* item) {
     panel->badText[0] = 0;
+    panel->badField[0] = 0;
     // Every field is read even when the name is empty, so that a redraw of
     // the panel from the item never loses what was typed.
     const char* name = ItemsText(f, TAG("name"));
     STR_CopyN(item->name, name, int16_t(sizeof item->name));
     int16_t result = name[0] ? int16_t(0) : int16_t(-1);
     auto bad = [&](const char* text) {
-        if (result == 0) STR_CopyN(panel->badText, text, int16_t(sizeof panel->badText));
+        if (result == 0 || result == -3) STR_CopyN(panel->badText, text, int16_t(sizeof panel->badText));
         result = result == -1 ? int16_t(-1) : int16_t(-2);
+    };
+    // A number out of range is not taken: the item keeps what it held.
+    auto inRange = [&](const Decimal& d, const char* field) {
+        if (DietInRange(d, kFoodFieldMost)) return true;
+        if (result == 0) {
+            STR_CopyN(panel->badField, field, int16_t(sizeof panel->badField));
+            result = -3;
+        }
+        return false;
     };
 
     const char* size = ItemsText(f, TAG("ssze"));
     if (std::strcmp(size, panel->servingShown) != 0 || !size[0]) {
         Decimal d;
+        // The combo step asks for the quantity of an ingredient in this field.
+        const char* field = CTL_Find(f, TAG("Perc")) ? "Serving Size" : "Quantity";
         switch (DEC_ReadField(size, &d)) {
-        case 0: item->servingSize = d; break;
+        case 0:
+            if (inRange(d, field)) item->servingSize = d;
+            break;
         case -2: item->servingSize = DietNoValue(); result = -1; break;
         default: bad(size); break;
         }
@@ -332,6 +358,7 @@ int16_t FoodEditReadFields(Form* f, FoodPanelState* panel, FoodItem* item) {
         Decimal d;
         switch (DEC_ReadField(text, &d)) {
         case 0:
+            if (!inRange(d, App().nutrients[stat].name)) break;
             item->stats[stat] = stat == kStatVitaminA && VitaminAMcg() ? FoodVitaminAFromMcg(d) : d;
             STR_CopyN(panel->shown[row], text, int16_t(sizeof panel->shown[row]));
             break;

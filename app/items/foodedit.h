@@ -16,7 +16,11 @@ struct FoodPanelState {
     char shown[kPanelRows][16];
     char servingShown[16];
     char badText[24];      // the text that was not a number (result -2)
+    char badField[48];     // the field whose number is out of range (result -3)
 };
+
+// The largest number a serving size or statistic field takes (five characters).
+constexpr int32_t kFoodFieldMost = 99999;
 
 // Runs fEdi (or fCm2) on App().editFood; `existing` shows "Delete". Returns
 // the form's result: OKAY when the food was stored, Dele when deleted, CANC.
@@ -26,7 +30,9 @@ int16_t FoodEditHandler(Tag formTag, Form* form, intptr_t userData, uint32_t* re
 
 // Reads the controls into the item: 0; -1 when the name, the serving size
 // or a shown statistic is empty; -2 when the serving size or a statistic is
-// not a number (panel->badText holds it). Values whose text is the one the
+// not a number (panel->badText holds it); -3 when one is negative or above
+// kFoodFieldMost (panel->badField names it; the item keeps its value). Values
+// whose text is the one the
 // panel showed keep the item's number (an unknown value shown empty stays
 // unknown); only a field the user emptied counts as blank.
 int16_t FoodEditReadFields(Form* form, FoodPanelState* panel, FoodItem* item);

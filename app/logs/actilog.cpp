@@ -24,6 +24,7 @@
 #include "vrax/dialogs/dialogs.h"
 #include "vrax/forms/runtime.h"
 #include "vrax/support/modules.h"
+#include "vrax/support/strings.h"
 #include "vrax/text/text.h"
 
 namespace {
@@ -50,7 +51,7 @@ void SetText(Control* c, const char* text) {
 std::string ValueText(const Decimal& d) {
     if (DietIsNoValue(d)) return "";
     char text[24];
-    if (DEC_ToText(&d, text, int16_t(sizeof text)) != 0) return "";
+    if (DEC_ToShortText(&d, text, int16_t(sizeof text)) != 0) return "";
     return text;
 }
 
@@ -400,6 +401,18 @@ int16_t ActiLogSaveFields(FileRec* log, Form* f, int16_t selected, int16_t) {
             ActiGoal stored{};
             if (ActiGoalRead(goals.get(), found, &stored) == 0) goal = stored;
         }
+    }
+    // A typed number that is negative or longer than the field: nothing is
+    // stored and the alert names the field and its limits.
+    for (int k = 0; k < kActiFields; ++k) {
+        Decimal d;
+        if (DEC_ReadField(texts[k].c_str(), &d) != 0 || DietInRange(d, kDietFieldMost)) continue;
+        char field[48];
+        const char* name = CTL_GetItemText(CTL_Find(f, kLabels[k]), 0);
+        STR_Format(field, st->goalMode ? "The %s goal" : "%s", name[0] ? name : "value");
+        AppAlertRange(field, kDietFieldMost);
+        if (Control* c = CTL_Find(f, kValues[k])) CTL_SetValue(c, 3);
+        return -1;
     }
     int bad = ActiReadFieldTexts(e.mask, texts, st->goalMode != 0, &e, &goal);
     if (bad >= 0) {

@@ -248,6 +248,11 @@ int16_t GoalHandler(Tag, Form* f, intptr_t user, uint32_t*, int16_t event, Event
             if (field) CTL_SetValue(field, 3);
             return 1;
         }
+        if (r == 0 && !DietInRange(values[i], kDietFieldMost)) {
+            AppAlertRange(kGoalNames[i], kDietFieldMost);
+            if (field) CTL_SetValue(field, 3);
+            return 1;
+        }
         if (r != 0) values[i] = DEC_NoValue;
     }
     for (int i = 0; i < 3; ++i) ctx->goal.goals[i] = values[i];
@@ -289,26 +294,51 @@ void Recompute(Form* f, CalcContext* ctx) {
     if (cals && std::strcmp(CTL_GetItemText(cals, 0), text) != 0) CTL_SetText(cals, 0, text);
 }
 
-void InsertCalories(Form* f, CalcContext* ctx) {
-    AppGlobals& g = App();
-    Decimal weight;
-    if (DEC_ReadField(CTL_GetItemText(CTL_Find(f, TAG("wate")), 0), &weight) == 0) g.prefs.bodyWeight = weight;
-    char value[50];
-    STR_CopyN(value, CTL_GetItemText(CTL_Find(f, TAG("cals")), 0), int16_t(sizeof value));
+// The day's value field whose label names statistic `stat`, or null.
+Control* DayField(Form* day, int stat) {
     static const Tag labels[kActiFields] = {TAG("lb01"), TAG("lb02"), TAG("lb03"), TAG("lb04"),
                                             TAG("lb05"), TAG("lb06"), TAG("lb07")};
     static const Tag values[kActiFields] = {TAG("it01"), TAG("it02"), TAG("it03"), TAG("it04"),
                                             TAG("it05"), TAG("it06"), TAG("it07")};
     for (int k = 0; k < kActiFields; ++k) {
-        Control* l = CTL_Find(ctx->day, labels[k]);
-        if (l && CTL_IsVisible(l) && !std::strcmp(CTL_GetItemText(l, 0), g.actiStatNames[1])) {
-            if (Control* v = CTL_Find(ctx->day, values[k])) CTL_SetText(v, 0, value);
-            break;
-        }
+        Control* l = CTL_Find(day, labels[k]);
+        if (l && CTL_IsVisible(l) && !std::strcmp(CTL_GetItemText(l, 0), App().actiStatNames[stat]))
+            return CTL_Find(day, values[k]);
+    }
+    return nullptr;
+}
+
+// A field of the calculator read as a number within 0..kDietFieldMost; false
+// (with the alert naming it) when it is out of range, so nothing is inserted.
+bool CalcFieldInRange(Form* f, Tag tag, const char* name) {
+    Decimal d;
+    Control* c = CTL_Find(f, tag);
+    if (DEC_ReadField(CTL_GetItemText(c, 0), &d) != 0 || DietInRange(d, kDietFieldMost)) return true;
+    AppAlertRange(name, kDietFieldMost);
+    if (c) CTL_SetValue(c, 3);
+    return false;
+}
+
+// "Insert Value": the calories and the minutes they were computed for go into
+// the entry together, and the weight becomes the body weight. False (the
+// calculator stays) when the time or weight is out of range.
+bool InsertCalories(Form* f, CalcContext* ctx) {
+    AppGlobals& g = App();
+    if (!CalcFieldInRange(f, TAG("time"), "Time") || !CalcFieldInRange(f, TAG("wate"), "Body weight")) return false;
+    Decimal weight;
+    if (DEC_ReadField(CTL_GetItemText(CTL_Find(f, TAG("wate")), 0), &weight) == 0) g.prefs.bodyWeight = weight;
+    char value[50];
+    STR_CopyN(value, CTL_GetItemText(CTL_Find(f, TAG("cals")), 0), int16_t(sizeof value));
+    if (Control* v = DayField(ctx->day, 1)) CTL_SetText(v, 0, value);
+    if (Control* v = DayField(ctx->day, 0)) {
+        char minutes[16];
+        STR_Format(minutes, "%ld", ctx->lastMinutes);
+        CTL_SetText(v, 0, minutes);
     }
     ActiLogState* st = ActiState();
     DietDb log(kActiHistoryDbName, kDietModeReadWrite);
     if (st && log) ActiLogSaveFields(log.get(), ctx->day, st->selected, 0);
+    return true;
 }
 
 int16_t CalcHandler(Tag, Form* f, intptr_t user, uint32_t*, int16_t event, EventArgs a) {
@@ -319,7 +349,7 @@ int16_t CalcHandler(Tag, Form* f, intptr_t user, uint32_t*, int16_t event, Event
     case formevt::select:
         if (Tag(a[0]) == TAG("OKAY")) {
             Recompute(f, ctx);
-            InsertCalories(f, ctx);
+            return InsertCalories(f, ctx) ? 0 : 1;
         }
         return 0;
     default: return 0;
@@ -499,7 +529,7 @@ void ActiTotalGoalsEdit() {
     for (int i = 0; i < 3; ++i) {
         const Decimal& d = ctx.goal.goals[i];
         char text[24] = "";
-        if (!d.negative && DEC_ToText(&d, text, int16_t(sizeof text)) != 0) text[0] = 0;
+        if (!d.negative && DEC_ToShortText(&d, text, int16_t(sizeof text)) != 0) text[0] = 0;
         if (Control* c = CTL_Find(dlg.get(), kGoalFields[i])) CTL_SetText(c, 0, text);
     }
     GUI_DialogRun(dlg.get(), GoalHandler, reinterpret_cast<intptr_t>(&ctx), -1, 0);
@@ -519,7 +549,7 @@ void ActiCalorieCalc(Form* day) {
     char text[24];
     STR_Format(text, "%ld", STR_ToLong(CTL_GetItemText(CTL_Find(day, TAG("it01")), 0)));
     if (Control* c = CTL_Find(f, TAG("time"))) CTL_SetText(c, 0, text);
-    if (DEC_ToText(&g.prefs.bodyWeight, text, int16_t(sizeof text)) != 0) text[0] = 0;
+    if (DEC_ToShortText(&g.prefs.bodyWeight, text, int16_t(sizeof text)) != 0) text[0] = 0;
     if (Control* c = CTL_Find(f, TAG("wate"))) CTL_SetText(c, 0, text);
     if (st->entry.mask & 1u) {
         int16_t record = 0, db = 0;

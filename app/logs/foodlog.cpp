@@ -42,6 +42,7 @@ struct GoalField {
 constexpr GoalField kGoalFields[4] = {
     {TAG("cal3"), "Calories"}, {TAG("ptn3"), "Protein"}, {TAG("cbh3"), "Carbs"}, {TAG("fat3"), "Fat"}};
 constexpr Tag kTotalFields[4] = {TAG("cal2"), TAG("ptn2"), TAG("cbh2"), TAG("fat2")};
+constexpr size_t kTotalWidth = 5;   // characters of a totals field
 
 bool SaveGoals(Form* f, bool ask);
 
@@ -111,6 +112,12 @@ void TotalText(Decimal total, int16_t decimals, char* out, int16_t size) {
         if (len > 0 && out[len - 1] == '.') out[--len] = 0;
     }
     if (!std::strcmp(out, "-0")) STR_Copy(out, "0");
+    // The totals' fields hold five characters: a long total loses its
+    // decimals, and one whose whole part does not fit shows "OVR" instead of
+    // running over its unit.
+    if (std::strlen(out) > kTotalWidth)
+        if (char* point = std::strchr(out, '.')) *point = 0;
+    if (std::strlen(out) > kTotalWidth) STR_CopyN(out, "OVR", size);
 }
 
 void ShowGoals(Form* f) {
@@ -124,7 +131,7 @@ void ShowGoals(Form* f) {
     const Decimal* values[3] = {&goal.protein, &goal.carbs, &goal.fat};
     for (int i = 0; i < 3; ++i) {
         text[0] = 0;
-        if (!DietIsNoValue(*values[i]) && DEC_ToText(values[i], text, int16_t(sizeof text)) != 0) text[0] = 0;
+        if (!DietIsNoValue(*values[i]) && DEC_ToShortText(values[i], text, int16_t(sizeof text)) != 0) text[0] = 0;
         SetFieldText(f, kGoalFields[i + 1].tag, text);
     }
 }
@@ -358,6 +365,14 @@ bool SaveGoals(Form* f, bool ask) {
         int16_t r = i == 0 ? FoodCalorieGoalRead(text, &goal.calories) : FoodGoalFieldRead(text, values[i - 1]);
         if (r == 0) continue;
         if (!ask) return false;
+        if (r == -2) {
+            char field[32];
+            STR_Format(field, "The %s goal", kGoalFields[i].caption);
+            AppAlertRange(field, i == 0 ? kFoodCalorieGoalMost : kFoodGoalMost);
+            CTL_SetFocus(f, 0, kGoalFields[i].tag);
+            CTL_SetFocus(f, 1, kGoalFields[i].tag);
+            return false;
+        }
         // Keep the screen on the field until it holds a number or nothing.
         char shown[16];
         STR_CopyN(shown, text, int16_t(sizeof shown));

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+#include "app/records/decimal_use.h"
 #include "app/records/logs.h"
 #include "vrax/forms/form.h"
 
@@ -40,11 +41,18 @@ int16_t FoodCopyEntries(uint32_t destination, uint32_t source, FileRec* foodLog)
 // not set.
 bool FoodGoalsFromPlan(int16_t calories, const int16_t percents[3], char texts[4][12]);
 
+// The largest goals: grams in a five-character field, and calories in the
+// record's 16-bit field.
+constexpr int32_t kFoodGoalMost = kDietFieldMost;
+constexpr int32_t kFoodCalorieGoalMost = kDietShortMost;
+
 // One goal field's text read as a goal: 0 with the value (-999 for an empty
-// field), -1 when it is not a number.
+// field), -1 when it is not a number, -2 when it is negative or above
+// kFoodGoalMost (the value is then unchanged).
 int16_t FoodGoalFieldRead(const char* text, Decimal* value);
-// The calorie goal of a field: the whole number (kept within int16), -999
-// for an empty field; -1 in the result when it is not a number.
+// The calorie goal of a field: the whole number, -999 for an empty field; -1
+// in the result when it is not a number, -2 when it is negative or above
+// kFoodCalorieGoalMost (calories unchanged).
 int16_t FoodCalorieGoalRead(const char* text, int16_t* calories);
 
 // Meal by the hour of the clock: 6-10 Breakfast, 11-14 Lunch, 17-21 Dinner,

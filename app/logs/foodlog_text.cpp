@@ -149,6 +149,7 @@ int16_t FoodGoalFieldRead(const char* text, Decimal* value) {
     Decimal d = DietNoValue();
     int16_t r = ReadNumber(text, &d);
     if (r == -1) return -1;
+    if (r == 0 && !DietInRange(d, kFoodGoalMost)) return -2;
     *value = r == -2 ? DietNoValue() : d;
     return 0;
 }
@@ -161,13 +162,11 @@ int16_t FoodCalorieGoalRead(const char* text, int16_t* calories) {
         *calories = -999;
         return 0;
     }
-    // The whole part of the number, kept within the 16-bit field.
+    // The whole part of the number; the 16-bit field holds up to 32767.
+    if (!DietInRange(d, kFoodCalorieGoalMost)) return -2;
     Decimal whole;
     DEC_Op(&whole, DEC_OP("#"), &d);
-    int32_t v = DEC_ToLongRounded(&whole);
-    if (v > 32767) v = 32767;
-    if (v < -32768) v = -32768;
-    *calories = int16_t(v);
+    *calories = int16_t(DEC_ToLongRounded(&whole));
     return 0;
 }
 

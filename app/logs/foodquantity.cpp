@@ -4,6 +4,7 @@
 
 #include "app/core/appstrings.h"
 #include "app/core/globals.h"
+#include "app/core/savealert.h"
 #include "app/logs/foodadd.h"
 #include "app/records/dbfile.h"
 #include "app/records/dbset.h"
@@ -35,14 +36,14 @@ void SetText(Form* f, Tag tag, const char* text) {
 
 // A quantity as the field shows it: no trailing zeros after the point.
 void QuantityText(const Decimal& q, char* text, int16_t size) {
-    if (DietIsNoValue(q) || DEC_ToText(&q, text, size) != 0) {
-        text[0] = 0;
-        return;
+    if (DietIsNoValue(q) || DEC_ToShortText(&q, text, size) != 0) text[0] = 0;
+}
+
+void FocusQuantity(Form* f) {
+    if (Control* q = CTL_Find(f, TAG("qant"))) {
+        CTL_SetFocus(f, 1, TAG("qant"));
+        CTL_Command(q, ctlcmd::selectAll);
     }
-    if (!std::strchr(text, '.')) return;
-    size_t n = std::strlen(text);
-    while (n > 0 && text[n - 1] == '0') text[--n] = 0;
-    if (n > 0 && text[n - 1] == '.') text[--n] = 0;
 }
 
 // Shows item `index` of a popup list on its trigger and selects it there.
@@ -111,10 +112,12 @@ bool Accept(Form* f, QuantityRun* run) {
     Decimal quantity;
     if (DEC_ReadField(CTL_GetItemText(CTL_Find(f, TAG("qant")), 0), &quantity) != 0) {
         GUI_Alert(TAG("fQNo"));
-        if (Control* q = CTL_Find(f, TAG("qant"))) {
-            CTL_SetFocus(f, 1, TAG("qant"));
-            CTL_Command(q, ctlcmd::selectAll);
-        }
+        FocusQuantity(f);
+        return false;
+    }
+    if (!DietInRange(quantity, kDietFieldMost)) {
+        AppAlertRange("Quantity", kDietFieldMost);
+        FocusQuantity(f);
         return false;
     }
     FoodEntry& e = g.editFoodEntry;

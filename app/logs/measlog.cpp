@@ -62,7 +62,7 @@ void SetText(Control* c, const char* text) {
 
 void ValueText(const Decimal& d, char* out, int16_t size) {
     out[0] = 0;
-    if (!DietIsNoValue(d)) DEC_ToText(&d, out, size);
+    if (!DietIsNoValue(d)) DEC_ToShortText(&d, out, size);
 }
 
 void ReadGoal(MeasGoal* g) {
@@ -467,8 +467,20 @@ int16_t MeasLogSave(FileRec* log, Form* f, MeasEntry* entry, int16_t index) {
         Control* field = Row(f, "va", k);
         if (i > lastStat || !Shown(field)) continue;
         Decimal d = DietNoValue();
-        if (DietReadField(CTL_GetItemText(field, 0), &d) == -1) {
+        int16_t read = DietReadField(CTL_GetItemText(field, 0), &d);
+        if (read == -1) {
             GUI_AlertArgs(TAG("mNum"), 0, g.prefs.measNames[i][0] ? g.prefs.measNames[i] : "value");
+            CTL_SetFocus(f, 0, field->tag);
+            CTL_SetFocus(f, 1, field->tag);
+            return -1;
+        }
+        // Measurements cannot be negative; the height also feeds a 16-bit preference.
+        const int32_t most = i == kHeightStat ? kDietShortMost : kDietFieldMost;
+        if (read == 0 && !DietInRange(d, most)) {
+            const char* name = g.prefs.measNames[i][0] ? g.prefs.measNames[i] : "value";
+            char caption[48];
+            STR_Format(caption, s->goalMode ? "The %s goal" : "%s", name);
+            AppAlertRange(caption, most);
             CTL_SetFocus(f, 0, field->tag);
             CTL_SetFocus(f, 1, field->tag);
             return -1;

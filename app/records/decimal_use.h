@@ -31,3 +31,15 @@ inline int16_t DietReadField(const char* text, Decimal* d) {
     if (!blank && !digit) return -1;
     return DEC_ReadField(text ? text : "", d);
 }
+
+// Numbers that a field takes: 0 (a negative zero counts as 0) up to `most`.
+// The largest a five-character field holds is kDietFieldMost; a 16-bit field
+// (the calorie goal, the height preference) holds 32767.
+constexpr int32_t kDietFieldMost = 99999;
+constexpr int32_t kDietShortMost = 32767;
+inline bool DietInRange(const Decimal& d, int32_t most) {
+    if (d.negative && d.magnitude != 0) return false;
+    Decimal value = d, top;
+    DEC_FromLong(&top, most);
+    return DEC_Op(&value, DEC_OP("<="), &top) == 1;
+}

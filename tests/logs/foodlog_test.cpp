@@ -124,6 +124,8 @@ TEST(FoodGoalFields, NumbersEmptyAndText) {
     const Case cases[] = {
         {"150", 0, "150"}, {"65.5", 0, "65.5"}, {" 12 ", 0, "12"}, {"", 0, "none"},
         {"   ", 0, "none"}, {"1.2.3", -1, "7"}, {"12-5", -1, "7"}, {"-", -1, "7"}, {".", -1, "7"},
+        // Goals cannot be negative nor pass what the five-character field holds.
+        {"99999", 0, "99999"}, {"-5", -2, "7"}, {"-0.1", -2, "7"}, {"100000", -2, "7"}, {"-999", -2, "7"},
     };
     for (const Case& c : cases) {
         Decimal v = DietDecimal(7);
@@ -136,8 +138,10 @@ TEST(FoodGoalFields, NumbersEmptyAndText) {
         int16_t calories;
     };
     const Cal cals[] = {
-        {"2000", 0, 2000}, {"1800.9", 0, 1800}, {"", 0, -999}, {"99999", 0, 32767},
-        {"-5", 0, -5}, {"20-00", -1, 123}, {"-", -1, 123},
+        {"2000", 0, 2000}, {"1800.9", 0, 1800}, {"", 0, -999}, {"20-00", -1, 123}, {"-", -1, 123},
+        // The 16-bit goal holds up to 32767; beyond that, and below 0, the
+        // goal is refused instead of cut.
+        {"32767", 0, 32767}, {"32768", -2, 123}, {"99990", -2, 123}, {"-5", -2, 123}, {"0", 0, 0},
     };
     for (const Cal& c : cals) {
         int16_t kcal = 123;

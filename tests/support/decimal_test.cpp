@@ -209,6 +209,27 @@ TEST(DecimalText, ToText) {
     for (const auto& c : cases) EXPECT_EQ(Text(c.d), c.text) << Show(c.d);
 }
 
+// A field shows a number without the zeros its representation carries after
+// the point; the digits that matter stay.
+TEST(DecimalText, ShortText) {
+    struct {
+        Decimal d;
+        const char* text;
+    } cases[] = {
+        {D(1750000000, -7), "175"}, {D(150, -2), "1.5"},   {D(1500, -3, 1), "-1.5"}, {D(1205, -2), "12.05"},
+        {D(12, 2), "1200"},         {D(0, -4), "0"},       {D(0, 0, 1), "0"},        {D(5, -3), "0.005"},
+        {D(100, 0), "100"},         {D(70, -1), "7"},      {D(2147483647, -10), "0.2147483647"},
+    };
+    for (const auto& c : cases) {
+        char buf[32];
+        EXPECT_EQ(DEC_ToShortText(&c.d, buf, sizeof buf), 0) << Show(c.d);
+        EXPECT_STREQ(buf, c.text) << Show(c.d);
+    }
+    char small[4];
+    EXPECT_EQ(DEC_ToShortText(&cases[0].d, small, sizeof small), 0);
+    EXPECT_STREQ(small, "175");
+}
+
 TEST(DecimalText, ToTextNeverPassesTheBuffer) {
     struct {
         Decimal d;

@@ -325,6 +325,14 @@ Err DEC_ToText(const Decimal* d, char* buffer, int16_t size) {
     return 0;
 }
 
+Err DEC_ToShortText(const Decimal* d, char* buffer, int16_t size) {
+    // Exponent 0 without loss: trailing fractional zeros go, and a positive
+    // exponent is multiplied out where it fits.
+    Decimal narrow = *d;
+    DEC_Normalize(&narrow, 0, false);
+    return DEC_ToText(&narrow, buffer, size);
+}
+
 void DEC_FromLong(Decimal* d, int32_t n) {
     d->magnitude = n < 0 ? 0u - uint32_t(n) : uint32_t(n);
     d->exponent = 0;

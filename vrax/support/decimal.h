@@ -53,6 +53,10 @@ int16_t DEC_FromText(Decimal* d, const char* text);
 // 0xFE80 for a radix other than 10, or 0xFE00 when it does not fit (the text is then "OVR").
 Err DEC_ToText(const Decimal* d, char* buffer, int16_t size);
 
+// The text of d as a field shows it: without trailing zeros after the point
+// ("1.5" for 1.50, "175" for 175.0000000), otherwise as DEC_ToText.
+Err DEC_ToShortText(const Decimal* d, char* buffer, int16_t size);
+
 void DEC_FromLong(Decimal* d, int32_t n);
 // d rounded half away from zero.
 int32_t DEC_ToLongRounded(const Decimal* d);
