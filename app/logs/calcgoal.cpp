@@ -122,7 +122,7 @@ void BmrShow(Form* f) {
     AppShowDate(f, TAG("bday"), TAG("dats"), p.birthDate);
     ShowChoice(f, TAG("sex0"), TAG("sexl"), p.gender ? 1 : 0);
     char text[24] = "";
-    if (!DietIsNoValue(p.bodyWeight)) DEC_ToText(&p.bodyWeight, text, int16_t(sizeof text));
+    if (!DietIsNoValue(p.bodyWeight)) DEC_ToShortText(&p.bodyWeight, text, int16_t(sizeof text));
     SetFieldText(f, TAG("wate"), text);
     if (p.heightUnit) {
         SetNumber(f, TAG("feet"), p.height);

@@ -56,7 +56,7 @@ void ValueText(const Decimal& value, int16_t stat, char* text, int16_t size) {
         DEC_Op(&whole, DEC_OP("#"), &shown);
         shown = whole;
     }
-    if (DEC_ToText(&shown, text, size) != 0) text[0] = 0;
+    if (DEC_ToShortText(&shown, text, size) != 0) text[0] = 0;
 }
 
 }  // namespace
@@ -91,7 +91,7 @@ void FoodStatsPanel(int16_t command, FoodItem* item, bool full, Form* form) {
     if (full) {
         char text[40];
         SetText(CTL_Find(form, TAG("name")), item->name);
-        if (DEC_ToText(&item->servingSize, text, int16_t(sizeof text)) != 0) text[0] = 0;
+        if (DEC_ToShortText(&item->servingSize, text, int16_t(sizeof text)) != 0) text[0] = 0;
         SetText(CTL_Find(form, TAG("ssze")), text);
         SetText(CTL_Find(form, TAG("orss")), text);
         SetText(CTL_Find(form, TAG("orsu")), g.servingUnits[DietFixUnit(item->servingUnit)]);
