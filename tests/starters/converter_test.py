@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """The starter converter: hand-written foods and activities and the exact
 import lines they give."""
-import io
 import os
+import re
 import tempfile
 import unittest
 import zipfile
@@ -107,6 +107,7 @@ class FoodTest(unittest.TestCase):
                     self.assertEqual(got[name], value)
 
     def test_categories(self):
+        heads = {'frankfurter': 'ME', 'eggplant': 'FR', 'bologna': 'ME', 'oil': 'OI'}
         cases = [
             ('01001', 'Butter, salted', 'DA'), ('02003', 'Spices, basil, dried', 'OI'),
             ('03000', 'Babyfood, apples', 'OT'), ('05006', 'Chicken, broilers', 'ME'),
@@ -120,16 +121,48 @@ class FoodTest(unittest.TestCase):
             ('21010', 'Fast foods, burrito, with beans', 'MX'),
             ('22900', 'Lasagna, cheese, frozen', 'IT'),
             ('21001', 'Fast foods, hamburger, single', 'AM'),
-            # numbers outside the food groups by their name
+            ('21002', 'Fast foods, cookies, chocolate chip', 'AM'),
+            # a kind the group mixes with others goes where a person looks for it
+            ('19400', 'Snacks, granola bars, hard, plain', 'SN'),
+            ('18159', 'Cookies, oatmeal, commercially prepared', 'DS'),
+            ('18101', 'Cake, pound, commercially prepared', 'DS'),
+            ('18301', 'Pie, apple, commercially prepared', 'DS'),
+            ('18334', 'Pie crust, standard-type, frozen', 'GR'),
+            ('18600', 'ARCHWAY Home Style Cookies, Oatmeal Raisin', 'DS'),
+            ('18290', 'Pancakes, plain, frozen', 'BK'),
+            ('09206', 'Orange juice, raw', 'BV'),
+            ('16098', 'Peanut butter, smooth style, with salt', 'NU'),
+            ('01064', 'Ice cream sandwich', 'DS'),
+            ('06112', 'Sauce, barbecue', 'SO'),
+            ('03144', 'Babyfood, juice, apple', 'OT'), ('43535', 'Babyfood, juice, apple - cherry', 'OT'),
+            ('35001', 'Fish, salmon, king, raw (Alaska Native)', 'OT'),
+            # numbers outside the groups: where the foods of their kind are
             ('43001', 'Turkey, drumstick, smoked', 'ME'), ('44001', 'Puddings, chocolate, dry mix', 'DS'),
             ('42001', 'Cheese product, cheddar', 'DA'), ('80200', 'Frog legs, raw', 'ME'),
             ('90240', 'Mollusks, snail, raw', 'SF'), ('48052', 'Vital wheat gluten', 'GR'),
             ('46001', 'Something unheard of', 'OT'),
+            ('42179', 'Frankfurter, beef, low fat', 'ME'), ('43146', 'Eggplant, pickled', 'FR'),
+            ('43217', 'Tomato sauce, canned, no salt added', 'SO'),
+            ('42291', 'Peanut butter, reduced sodium', 'NU'),
+            ('31001', 'CAMPBELL Soup Company, V8 Vegetable Juice, Low Sodium V8', 'BV'),
+            ('43130', 'Frankfurter, meatless', 'BE'),
+            ('42138', 'Mayonnaise, reduced-calorie or diet, cholesterol-free', 'OI'),
+            ('44005', 'Oil, corn, peanut, and olive', 'OI'),
         ]
         for uid, name, code in cases:
             with self.subTest(name):
-                self.assertEqual(starters.food_category(uid, name), code)
+                self.assertEqual(starters.food_category(uid, name, heads), code)
                 self.assertIn(code, starters.CATEGORY_NAMES)
+        # Without its head known, an eggplant is no egg.
+        self.assertEqual(starters.food_category('43146', 'Eggplant, pickled'), 'OT')
+
+    def test_head_categories_follow_the_groups(self):
+        heads = starters.head_categories([
+            ('07001', 'Frankfurter, beef'), ('07002', 'Frankfurter, pork'),
+            ('11209', 'Eggplant, raw'), ('42179', 'Frankfurter, meatless'),
+            ('21001', 'Frankfurter, fast food'), ('03001', 'Babyfood, peas'),
+            ('06001', 'CAMPBELL Soup Company, Tomato Soup'), ('14001', 'CAMPBELL Soup Company, V8 Juice')])
+        self.assertEqual(heads, {'frankfurter': 'ME', 'eggplant': 'FR'})
 
     def test_codes_are_unique_and_never_plain_digits(self):
         self.assertEqual(starters.food_code('01001'), 'U0G9')
@@ -139,26 +172,72 @@ class FoodTest(unittest.TestCase):
         self.assertTrue(all(len(c) == 4 and c[0] == 'U' for c in codes))
 
     def test_short_names(self):
-        cases = [
-            ('Butter, salted', 'Butter, salted'),
-            ('Beef, loin, top sirloin petite roast, boneless, separable lean only, trimmed to 0" fat, '
-             'choice, cooked, roasted', None),
-            ('Bagels, plain, enriched, with calcium propionate (includes onion, poppy, sesame), toasted, '
-             'and a very long tail of words', None),
+        # (a table of names as the source gives them, what each must become
+        # or must keep)
+        beef = 'Beef, rib, eye, small end (ribs 10-12), separable lean {}, trimmed to 0" fat, {}'
+        soup = "CAMPBELL Soup Company, CAMPBELL'S Red and White, {}, condensed"
+        kfc = 'KENTUCKY FRIED CHICKEN, Fried Chicken, {}, {}, meat only, skin and breading removed'
+        chips = 'Snacks, potato chips, plain, made with partially hydrogenated soybean oil, unsalted'
+        milk = 'Milk, reduced fat, fluid, 2% milkfat, protein fortified, with added vitamin A and vitamin D'
+        tables = [
+            ('a name that fits stays as it is, but for its blanks',
+             {'Butter,  salted': 'Butter, salted', 'Game meat , bison,raw': 'Game meat, bison, raw'}),
+            ('"cooked" goes where "broiled" implies it; the words that differ stay',
+             {beef.format('only', 'choice, cooked, broiled'):
+                  'Beef, rib, eye, small end (ribs 10-12), lean only, 0" fat, choice, broiled',
+              beef.format('and fat', 'choice, cooked, broiled'): 'lean & fat, 0" fat, choice, broiled',
+              beef.format('only', 'select, cooked, broiled'): 'lean only, 0" fat, select, broiled',
+              beef.format('only', 'choice, raw'): 'lean only, 0" fat, choice, raw',
+              'Beef, chuck, arm pot roast, separable lean only, trimmed to 0" fat, choice, cooked, braised':
+                  'Beef, chuck, arm pot roast, lean only, 0" fat, choice, cooked, braised',
+              'Beef, loin, tenderloin, separable lean only, choice, cooked, broiled':
+                  'Beef, loin, tenderloin, separable lean only, choice, cooked, broiled'}),
+            ('soups of one line keep the words that name the soup',
+             {soup.format('98% Fat Free Cream of Mushroom Soup'): '98% Fat Free Cream of Mushroom',
+              soup.format('98% Fat Free Cream of Chicken Soup'): '98% Fat Free Cream of Chicken',
+              soup.format('Beef with Vegetables and Barley Soup'): 'Beef with Vegetables and Barley',
+              soup.format('Southwestern-Style Chicken Vegetable Soup'): 'Southwestern-Style'}),
+            ('fried chicken pieces keep the recipe and the piece',
+             {kfc.format(recipe, piece): f'{recipe}, {piece}'
+              for recipe in ('EXTRA CRISPY', 'ORIGINAL RECIPE') for piece in ('Breast', 'Drumstick', 'Wing')}),
+            ('the oil that tells two chips apart stays',
+             {chips: 'soybean oil', 'Snacks, potato chips, plain, unsalted': 'Snacks, potato chips, plain, unsalted'}),
+            ('a number stays', {milk: '2% milkfat'}),
         ]
-        for long_name, expected in cases:
-            with self.subTest(long_name):
-                short = starters.short_name(long_name)
+        for what, table in tables:
+            with self.subTest(what):
+                short = dict(zip(table, starters.short_names(list(table))))
+                self.assertEqual(len(set(short.values())), len(table))
+                for name, expected in table.items():
+                    self.assertLessEqual(len(short[name]), starters.NAME_LIMIT, short[name])
+                    self.assertFalse(starters.ends_open(short[name]), short[name])
+                    self.assertIn(short[name].split()[0], name)
+                    if expected:
+                        self.assertIn(expected, short[name])
+
+    def test_names_never_end_open(self):
+        # Names that only a cut at a word can bring to the limit.
+        cases = [
+            'Cocoa mix, ' + 'xyzzy ' * 12 + 'with and or in (words inside) of',
+            'Margarine, tub, (canola, palm and palm kernel oils' + ' blend' * 10 + ')',
+            'Oil, ' + 'qwrt ' * 20 + 'w/',
+        ]
+        for name in cases:
+            with self.subTest(name):
+                short = starters.short_name(name)
                 self.assertLessEqual(len(short), starters.NAME_LIMIT)
-                if expected:
-                    self.assertEqual(short, expected)
-                first = long_name.split(',')[0]
-                self.assertTrue(short.startswith(first))
-                self.assertEqual(short.count('('), short.count(')'))
-        beef = starters.short_name('Beef, loin, top sirloin petite roast, boneless, separable lean only, '
-                                   'trimmed to 0" fat, choice, cooked, roasted')
-        self.assertTrue(beef.endswith('roasted'), beef)
-        self.assertIn('lean only', beef)
+                self.assertFalse(starters.ends_open(short), short)
+        open_names = ['Milk, with', 'Beans, red and', 'Soup (chicken', 'Fish, w/', 'Tea,', 'Oil &']
+        closed_names = ['Milk, with added vitamin A', 'Cereals, brand A', 'Tea, (hot)']
+        for name in open_names:
+            self.assertTrue(starters.ends_open(name), name)
+        for name in closed_names:
+            self.assertFalse(starters.ends_open(name), name)
+
+    def test_twins_get_their_number(self):
+        twin = 'Babyfood, fruit, applesauce and cherries, strained'
+        self.assertEqual(starters.short_names([twin, twin, 'Babyfood, peas'], ['03144', '03145', '03146']),
+                         [twin + ' (NDB 03144)', twin + ' (NDB 03145)', 'Babyfood, peas'])
 
     def test_foods_text_reads_a_jar_and_writes_windows_1252(self):
         with tempfile.TemporaryDirectory() as tmp:
@@ -175,6 +254,86 @@ class FoodTest(unittest.TestCase):
             starters.write_text(out, text)
             with open(out, 'rb') as f:
                 self.assertIn(b'FOODNAME:\tCr\xe8me br\xfbl\xe9e\n', f.read())
+
+    def test_only_the_current_foods(self):
+        # The table keeps old foods for references beside the current ones;
+        # its foods.index lists the current ones.
+        with tempfile.TemporaryDirectory() as tmp:
+            jar = os.path.join(tmp, 'sr.jar')
+            with zipfile.ZipFile(jar, 'w') as z:
+                z.writestr('usda_sr24/foods.index', '21001|Fast foods, hamburger\r\n01001|Butter, salted\r\n')
+                z.writestr('usda_sr24/deprecated.index', '21002|FAST FOODS,HAMBURGER\r\n')
+                z.writestr('usda_sr24/01001.xml', BUTTER)
+                z.writestr('usda_sr24/21001.xml', '<food uid="21001" name="Fast foods, hamburger"/>')
+                z.writestr('usda_sr24/21002.xml', '<food uid="21002" name="Fast foods, hamburger"/>')
+            text = starters.foods_text(jar)
+            self.assertEqual(text.count('FOODNAME:'), 2)
+            self.assertIn('FOODNAME:\tFast foods, hamburger\nFOODCODE:\t' + starters.food_code('21001'), text)
+            self.assertNotIn(starters.food_code('21002'), text)
+        bad_indexes = [('21009|Fast foods, cheeseburger\n', 'lacks'), ('x|Butter\n', 'line 1')]
+        for index, message in bad_indexes:
+            with self.subTest(index), tempfile.TemporaryDirectory() as tmp:
+                jar = os.path.join(tmp, 'sr.jar')
+                with zipfile.ZipFile(jar, 'w') as z:
+                    z.writestr('usda_sr24/foods.index', index)
+                    z.writestr('usda_sr24/01001.xml', BUTTER)
+                with self.assertRaisesRegex(ValueError, message):
+                    starters.foods_text(jar)
+
+
+SOURCE = os.environ.get('BRISQUEL_USDA_JAR', '')
+
+
+@unittest.skipUnless(os.path.isfile(SOURCE), 'no USDA SR24 table (BRISQUEL_USDA_JAR)')
+class SourceTest(unittest.TestCase):
+    """The converted names against the source, food by food."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.foods = starters.table_foods(SOURCE)
+        cls.source = [starters.clean_name(food.get('name')) for food in cls.foods]
+        cls.names = starters.short_names(cls.source, [food.get('uid') for food in cls.foods])
+        with zipfile.ZipFile(SOURCE) as jar:
+            index = jar.read('usda_sr24/foods.index').decode()
+            deprecated = jar.read('usda_sr24/deprecated.index').decode()
+        cls.current = {line.split('|')[0] for line in index.splitlines() if line}
+        cls.deprecated = {line.split('|')[0] for line in deprecated.splitlines() if line} - cls.current
+
+    def test_the_current_foods_only(self):
+        self.assertEqual({food.get('uid') for food in self.foods}, self.current)
+
+    def test_names_are_distinct_and_fit(self):
+        seen = {}
+        for name in self.names:
+            self.assertNotIn(name.lower(), seen, name)
+            seen[name.lower()] = name
+            self.assertLessEqual(len(name.encode('cp1252')), starters.NAME_LIMIT, name)
+
+    def test_no_name_ends_mid_phrase(self):
+        ends = ('and', 'or', 'with', 'w/', 'w/o', 'in', 'of', 'to', 'for', 'from', 'the', '&')
+        for name in self.names:
+            self.assertNotRegex(name, r'[,;(&/-]$')
+            self.assertNotIn(name.split()[-1].lower(), ends, name)
+            self.assertEqual(name.count('('), name.count(')'), name)
+
+    def test_words_come_from_the_source(self):
+        # Every word of a short name is a word of its source name, one of the
+        # source's abbreviations, or a source word without inner vowels.
+        shorts = {w for _, short in starters.ABBREVIATIONS for w in short.split()}
+        shorts |= {'w/', 'w/o', '&', 'RTE', 'RTS', 'RTD', 'RTF'}
+        for source, name in zip(self.source, self.names):
+            words = {w.lower() for w in re.findall(r"[\w'/%.\"-]+", source)}
+            for word in re.findall(r"[\w'/%.\"-]+", name):
+                if word.lower() in words or word in shorts or re.fullmatch(r'NDB|\d{5}', word):
+                    continue
+                skeleton = re.escape(word[0].lower()) + '.*' + '.*'.join(map(re.escape, word[1:].lower())) + '.*'
+                self.assertTrue(any(re.fullmatch(skeleton, w) for w in words), (word, name, source))
+
+    def test_names_that_fit_stay(self):
+        for source, name in zip(self.source, self.names):
+            if len(source) <= starters.NAME_LIMIT:
+                # Twins the source names alike keep their name and their number.
+                self.assertRegex(name, '^' + re.escape(source) + r'( \(NDB \d{5}\))?$')
 
 
 ACTIVITY_LINES = """ACTINAME:\tRunning, 6 mph (10 min/mile)

@@ -106,48 +106,46 @@ GROUPS = {
     '36': 'AM',   # restaurant foods
 }
 
-# Numbers outside the groups above, and dishes of a style, by words of the name.
+STYLE_GROUPS = {'21', '22', '36'}   # mixed dishes: their style wins over the group
+OWN_GROUPS = {'03', '35'}            # baby foods and native foods stay together
+
+# Kinds of food that a coarse group mixes with others, by the name's first
+# part (its head): snacks among the sweets, cookies and cakes among the baked
+# products, juices among the fruits, peanuts among the legumes.
+KIND_RULES = [
+    (r'^snacks?\b|^(popcorn|pretzels|granola bars?)\b', 'SN'),
+    (r'^pie crust', 'GR'),
+    (r'^(cookies?|cakes?|pies?|brownies|cheesecake|doughnuts|danish pastry|coffeecake|'
+     r'sweet rolls|toaster pastries|cream puffs|eclairs|strudel|ice creams?|'
+     r'frozen novelties|frozen yogurts?|puddings?)\b|\bcookies\b', 'DS'),
+    (r'^(pancakes|waffles|french toast)\b', 'BK'),
+    (r'\b(juices?|nectars?|beverages?|drinks?)\b', 'BV'),
+    (r'^peanut', 'NU'),
+    (r'^(salad dressing|creamy dressing|mayonnaise)\b', 'OI'),
+    (r'\bsauce$', 'SO'),
+]
+BABY_FOODS = r'^(babyfood|baby food|infant formula|child formula|toddler formula)\b'
+MEATLESS = r'(?i)\bmeatless\b|^vegetarian\b'   # meat substitutes go with the soy foods
+
+# Numbers outside the groups, whose head no food of a group shares, and dishes
+# of a style, by words of the name.
 NAME_RULES = [
-    (r'^(Babyfood|Infant formula|Child formula)', 'OT'),
+    (r'^(Babyfood|Infant formula|Child formula)\b', 'OT'),
     (r'(?i)\b(Chinese|Japanese|Thai|Korean|Vietnamese|sushi|chow mein|egg rolls?)\b', 'AS'),
     (r'(?i)\b(Italian|lasagna|lasagne|spaghetti|ravioli|pizza)\b', 'IT'),
     (r'(?i)\b(Mexican|burritos?|tacos?|enchiladas?|nachos|tostadas?|quesadillas?|chimichangas?|tamales?)\b', 'MX'),
-    (r'^(Beef|Pork|Lamb|Veal|Chicken|Turkey|Duck|Goose|Game|Frog|Turtle|Bison|Meatballs)', 'ME'),
-    (r'^(Fish|Mollusks|Crustaceans)', 'SF'),
-    (r'^(Cheese|Milk|Yogurt|Egg|Cream|Frozen yogurts|Ice creams)', 'DA'),
-    (r'^(Beans|Soy|Tofu|Lentils|Chickpeas)', 'BE'),
-    (r'^(Cereals|Breakfast)', 'BK'),
-    (r'^Snacks', 'SN'),
-    (r'^(Sweeteners|Puddings|Pie fillings|Candies|Desserts|Pectin|Polydextrose)', 'DS'),
-    (r'^(Margarine|Oil|Salad dressing|Shortening|Butter|Spices|Celery flakes)', 'OI'),
-    (r'^(Soup|Sauce|Gravy)', 'SO'),
+    (r'^(Beef|Pork|Lamb|Veal|Chicken|Turkey|Duck|Goose|Game|Frog|Turtle|Bison|Meatballs|'
+     r'Frankfurter|Bologna|Sausage|Bacon)\b', 'ME'),
+    (r'^(Fish|Mollusks|Crustaceans)\b', 'SF'),
+    (r'^(Cheese|Milk|Yogurt|Eggs?|Cream|Imitation cheese)\b', 'DA'),
+    (r'^(Beans|Soy|Tofu|Lentils|Chickpeas)\b', 'BE'),
+    (r'^(Cereals?|Breakfast)\b', 'BK'),
+    (r'^(Sweeteners|Syrups|Jams|Jellies|Chewing gum|Candies|Desserts|Pectin|Polydextrose|'
+     r'Whipped)\b', 'DS'),
+    (r'^(Margarine|Oil|Shortening|Butter|Spices|Celery flakes|Vegetable oil)\b', 'OI'),
+    (r'^(Soup|Sauce|Gravy)\b', 'SO'),
     (r'(drink|juice|Cocktail mix|Beverages)', 'BV'),
-    (r'^(Vital wheat gluten|Bread|Rolls|Crackers|Flour)', 'GR'),
-]
-STYLE_GROUPS = {'21', '22', '36'}   # mixed dishes: their style wins over the group
-
-# Long names are shortened with these, in order, until they fit.
-SHORTER = [
-    (r' \((?:[Ii]ncludes|[Ii]ncluding)[^)]*USDA[^)]*\)', ''),
-    (r', separable lean and fat', ', lean and fat'),
-    (r', separable lean only', ', lean only'),
-    (r'trimmed to (\S+) fat', r'\1 trim'),
-    (r'\ball grades\b', 'all gr.'),
-    (r'\bboneless\b', 'bnls'),
-    (r'\bcooked\b', 'ckd'),
-    (r'\blean and fat\b', 'lean+fat'),
-    (r'CAMPBELL Soup Company, ', 'CAMPBELL, '),
-    (r'ready-to-eat', 'RTE'),
-    (r'ready-to-serve', 'RTS'),
-    (r'ready-to-drink', 'RTD'),
-    (r'\bwithout\b', 'w/o'),
-    (r'\bwith\b', 'w/'),
-    (r'\bprepared\b', 'prep'),
-    (r'\bcommercially\b', 'comm.'),
-    (r'\bunprepared\b', 'unprep'),
-    (r'\bvitamin\b', 'vit.'),
-    (r'\bfrozen\b', 'frz'),
-    (r'\bcanned\b', 'cnd'),
+    (r'^(Vital wheat gluten|Bread|Rolls|Crackers|Flour)\b', 'GR'),
 ]
 
 BASE62 = '0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz'
@@ -161,15 +159,133 @@ def food_code(uid):
     return 'U' + BASE62[n // 3844] + BASE62[n // 62 % 62] + BASE62[n % 62]
 
 
-def food_category(uid, name):
-    group = uid[:2]
-    if group in GROUPS and group not in STYLE_GROUPS:
+def food_head(name):
+    """The name's first part, case-blind: the kind of food."""
+    return name.split(',')[0].strip().lower()
+
+
+def kind_of(part):
+    for pattern, code in KIND_RULES:
+        if re.search(pattern, part):
+            return code
+    return None
+
+
+def food_category(uid, name, heads=None):
+    """The category of a food by its SR group and its name. heads maps the
+    head of each food in a group to its category (head_categories), so that a
+    food numbered outside the groups goes where the foods of its kind are."""
+    group, head = uid[:2], food_head(name)
+    if group in STYLE_GROUPS:
+        for pattern, code in NAME_RULES:
+            if code in ('AS', 'IT', 'MX') and re.search(pattern, name):
+                return code
         return GROUPS[group]
+    kinds = group not in OWN_GROUPS and not re.search(BABY_FOODS, head)
+    if kinds:
+        if re.search(MEATLESS, name):
+            return 'BE'
+        code = kind_of(head)
+        if code:
+            return code
+    if group in GROUPS:
+        return GROUPS[group]
+    if heads and head in heads:
+        return heads[head]
+    # A brand may come first: "CAMPBELL Soup Company, V8 Vegetable Juice".
+    for part in name.lower().split(',')[1:] if kinds else []:
+        code = kind_of(part.strip())
+        if code:
+            return code
     for pattern, code in NAME_RULES:
         if re.search(pattern, name):
-            if group not in STYLE_GROUPS or code in ('AS', 'IT', 'MX'):
-                return code
-    return GROUPS.get(group, 'OT')
+            return code
+    return 'OT'
+
+
+def head_categories(foods):
+    """For (uid, name) pairs: each head whose foods in the groups all get one
+    category, with that category. A head that spans several ("CAMPBELL Soup
+    Company") says nothing about a food's kind."""
+    votes = {}
+    for uid, name in foods:
+        if uid[:2] in GROUPS and uid[:2] not in STYLE_GROUPS | OWN_GROUPS:
+            count = votes.setdefault(food_head(name), {})
+            code = food_category(uid, name)
+            count[code] = count.get(code, 0) + 1
+    return {head: next(iter(count)) for head, count in votes.items() if len(count) == 1}
+
+# A name longer than NAME_LIMIT is shortened in steps, each only as far as
+# needed, so that the words that tell foods apart stay:
+#  1. notes that say nothing about the food itself go ("(formerly ROSS)");
+#  2. the source's own short forms that keep words recognisable ("w/", "&");
+#  3. common parts that another part of the name implies go: a part (the text
+#     between ", " outside parentheses) is implied when every food of the
+#     same kind (the same first part) that has the other part, at least
+#     three, has it too, as all "Australian" lamb is "imported"; it is common
+#     when half the foods of its kind have it; parts with a number stay
+#     ("2% milkfat");
+#  4. the source's abbreviations of common descriptive words ("ckd", "frz");
+#  5. any implied part goes;
+#  6. parenthesised details go ("(with plant sterols & fish oil)");
+#  7. the longest part loses its last words, never leaving an open
+#     parenthesis or a word that asks for more ("and", "w/").
+# Steps 3 to 7 never leave a name whose parts all occur, in order, in another
+# food's name: "Snacks, potato chips, plain, made w/ partially hydrogenated
+# soybean oil, unsalted" keeps its oil, because without it the name would also
+# describe "Snacks, potato chips, plain, unsalted".
+NOTES = [
+    r' ?\((?:[Ii]ncludes|[Ii]ncluding)[^)]*USDA[^)]*\)',
+    r' ?\(formerly [^)]*\)',
+    r"\b[A-Z]+ Soup [Cc]ompany, (?=[A-Z]+'S\b)",   # the company before its own brand
+]
+COMPANY = (r'\b([A-Z]+) Soup [Cc]ompany\b', r'\1')
+
+LIGHT = [
+    (r'\bseparable (lean)\b', r'\1'),
+    (r'\btrimmed to (\S+) fat\b', r'\1 fat'),
+    (r'\b[Rr]eady[- ]to[- ]eat\b', 'RTE'),
+    (r'\b[Rr]eady[- ]to[- ]serve\b', 'RTS'),
+    (r'\b[Rr]eady[- ]to[- ]drink\b', 'RTD'),
+    (r'\b[Rr]eady[- ]to[- ]feed\b', 'RTF'),
+    (r'\b[Ww]ithout\b', 'w/o'),
+    (r'\b[Ww]ith\b', 'w/'),
+    (r' and ', ' & '),
+]
+
+# The source's own abbreviations (its short descriptions), most common first.
+# Only descriptive words in small letters are shortened, never the capitalised
+# words of a kind or product name ("Chicken, ...", "Grilled Chicken Soup").
+ABBREVIATIONS = [
+    ('cooked', 'ckd'), ('frozen', 'frz'), ('canned', 'cnd'), ('prepared', 'prep'),
+    ('unprepared', 'unprep'), ('boneless', 'bnls'), ('all grades', 'all grds'),
+    ('roasted', 'rstd'), ('broiled', 'brld'), ('braised', 'brsd'), ('grilled', 'grld'),
+    ('choice', 'choic'), ('select', 'sel'), ('powder', 'pdr'), ('liquid', 'liq'),
+    ('concentrate', 'conc'), ('not reconstituted', 'not recon'),
+    ('reconstituted', 'recon'), ('dehydrated', 'dehyd'), ('chocolate', 'choc'),
+    ('vegetables', 'veg'), ('vegetable', 'veg'), ('regular', 'reg'),
+    ('unsweetened', 'unswtnd'), ('sweetened', 'swtnd'),
+    ('partially hydrogenated', 'part hydr'), ('hydrogenated', 'hydr'),
+    ('shoulder', 'shldr'), ('center', 'cntr'), ('bottom', 'bttm'), ('small', 'sml'),
+    ('large', 'lrg'), ('medium', 'med'), ('condensed', 'cond'),
+    ('approximately', 'approx'), ('sandwich', 'sndwch'), ('breakfast', 'brkfst'),
+    ('fortified', 'fort'), ('enriched', 'enr'), ('unenriched', 'unenr'),
+    ('drained', 'drnd'), ('instant', 'inst'), ('cinnamon', 'cinn'), ('round', 'rnd'),
+    ('whole', 'whl'), ('commercially', 'comm'), ('commercial', 'comm'),
+    ('vitamin', 'vit'), ('calorie', 'cal'), ('beverage', 'bev'), ('sauce', 'sau'),
+    ('chicken', 'chick'), ('cheese', 'chs'), ('cream', 'crm'), ('dressing', 'drsng'),
+    ('steak', 'stk'), ('roast', 'rst'), ('beef', 'bf'), ('water', 'h2o'),
+]
+
+# Words a name may not end on: each asks for more to follow.
+OPEN_WORDS = {'and', '&', 'or', 'with', 'w/', 'w/o', 'without', 'in', 'of', 'to',
+              'for', 'from', 'the', 'a', 'an', 'by', 'on', 'at', 'as', 'made',
+              'including', 'includes', 'include', 'except', 'than', 'not', 'no', '+'}
+
+
+def clean_name(name):
+    """One blank between words, none before a comma and one after it."""
+    return re.sub(r'\s*,\s*', ', ', ' '.join(name.split())).strip(', ')
 
 
 def top_level_parts(name):
@@ -184,39 +300,236 @@ def top_level_parts(name):
     return parts
 
 
-# Parts of a name that say least about the food.
-MINOR_PARTS = {'bnls', 'bone-in', 'lip-on', 'imported', 'fresh', 'all gr.',
-               'composite of trimmed retail cuts', 'broilers or fryers'}
+def without_notes(name):
+    for pattern in NOTES:
+        name = re.sub(pattern, '', name)
+    return re.sub(COMPANY[0], COMPANY[1], name)
 
 
-def droppable_part(parts):
-    """The index of the part to drop next from a name of more than three parts."""
-    for i in range(1, len(parts) - 1):
-        if parts[i] in MINOR_PARTS:
-            return i
-    # Keep the first three parts (food and cut) and the last two (preparation).
-    inner = range(3, len(parts) - 2) or range(1, len(parts) - 1)
-    return max(inner, key=lambda i: len(parts[i]))
+def light_form(text, count=len(LIGHT)):
+    for pattern, replacement in LIGHT[:count]:
+        text = re.sub(pattern, replacement, text)
+    return text
+
+
+def short_form(text, count=len(ABBREVIATIONS)):
+    for word, short in ABBREVIATIONS[:count]:
+        text = re.sub(r'(?<![\w-])' + re.escape(word) + r'(?![\w-])', short, text)
+    return text
+
+
+def canonical(part):
+    """A part as names are compared: fully abbreviated, case-blind."""
+    return short_form(light_form(part)).lower()
+
+
+def without_last_paren(text):
+    """text without its last parenthesised group, or None when it has none."""
+    end = text.rfind(')')
+    start = text.rfind('(', 0, end)
+    if start < 0:
+        return None
+    return ' '.join((text[:start] + text[end + 1:]).split()).replace(' ,', ',')
+
+
+def is_subsequence(short, full):
+    it = iter(full)
+    return all(part in it for part in short)
+
+
+def ends_open(name):
+    """True when the name stops where more must follow."""
+    last = name.split()[-1] if name.split() else ''
+    return (not name or name[-1] in ',;(&-' or last in OPEN_WORDS
+            or (len(last) > 1 and last.lower() in OPEN_WORDS)
+            or name.count('(') != name.count(')'))
+
+
+def without_last_word(text):
+    """text less its last word and any open parenthesis or word asking for
+    more that this leaves at the end; '' when nothing stays."""
+    text = text.rsplit(' ', 1)[0] if ' ' in text else ''
+    while text:
+        if text.count('(') > text.count(')'):
+            text = text[:text.rfind('(')]
+        text = text.rstrip(' ,;&-')
+        if text and ends_open(text):
+            text = text.rsplit(' ', 1)[0] if ' ' in text else ''
+            continue
+        return text
+    return ''
+
+
+class Shortener:
+    """Shortens the names of a whole table: what tells two foods apart is
+    judged against all the others."""
+
+    def __init__(self, names, limit=NAME_LIMIT):
+        self.limit = limit
+        self.names = [clean_name(n) for n in names]
+        self.parts = [top_level_parts(without_notes(n)) for n in self.names]
+        self.canon = [tuple(canonical(p) for p in parts) for parts in self.parts]
+        self.lost = {}      # food: the parts its short name left out
+        self.cut = set()    # foods whose name lost words inside a part
+        self.word_counts = {}   # word: how many names have it
+        for name in self.names:
+            for word in set(name.lower().split(' ')):
+                self.word_counts[word] = self.word_counts.get(word, 0) + 1
+        self.by_head = {}
+        self.having = {}    # (head, part): the foods of that head that have the part
+        for k, canon in enumerate(self.canon):
+            self.by_head.setdefault(canon[0], []).append(k)
+            for part in canon[1:]:
+                self.having.setdefault((canon[0], part), set()).add(k)
+
+    def implied(self, k, kept, i):
+        """True when another kept part implies part i of food k: every food
+        of the same head that has it (at least three) has part i too."""
+        head, canon = self.canon[k][0], self.canon[k]
+        with_i = self.having[(head, canon[i])]
+        for j in kept[1:]:
+            if j == i or canon[j] == canon[i]:
+                continue
+            with_j = self.having[(head, canon[j])]
+            if len(with_j) >= 3 and with_j <= with_i:
+                # Of two parts that imply each other the earlier one stays.
+                if with_i <= with_j and j > i:
+                    continue
+                return True
+        return False
+
+    @staticmethod
+    def shorter_words(part):
+        """The part with one long word (five letters or more) written without
+        its inner vowels, as the source's abbreviations do ("Microwavable"
+        becomes "Mcrwvbl"), the longest word first."""
+        words = part.split(' ')
+        tries = []
+        for n, word in enumerate(words):
+            short = word[0] + re.sub(r'[AEIOUaeiou]', '', word[1:])
+            if len(word) >= 5 and word.isalpha() and len(short) < len(word):
+                tries.append((len(short) - len(word), ' '.join(words[:n] + [short] + words[n + 1:])))
+        return tries
+
+    def common(self, k, i):
+        """True when at least half the foods of the same head, or of the same
+        head and second part, have part i."""
+        canon = self.canon[k]
+        with_i = self.having[(canon[0], canon[i])]
+        if 2 * len(with_i) >= len(self.by_head[canon[0]]):
+            return True
+        if i < 2:
+            return False
+        same_second = self.having[(canon[0], canon[1])]
+        return 2 * len(with_i & same_second) >= len(same_second)
+
+    def may_drop(self, k, i):
+        """Part i may go at all: never the last part, which mostly says how
+        the food was made ("raw"), nor a second part that fewer than half the
+        foods of its head have, which mostly names the food ("Snacks,
+        popcorn", "Bagels, plain")."""
+        canon = self.canon[k]
+        if i == len(canon) - 1:
+            return False
+        return i != 1 or 2 * len(self.having[(canon[0], canon[1])]) >= len(self.by_head[canon[0]])
+
+    def names_only(self, k, parts):
+        """True when no other food of the same head has these parts in order."""
+        short = [canonical(p) for p in parts]
+        return not any(j != k and is_subsequence(short, self.canon[j])
+                       for j in self.by_head[self.canon[k][0]])
+
+    def shorten(self, k):
+        name = self.names[k]
+        if len(name) <= self.limit:
+            return name
+        parts = dict(enumerate(self.parts[k]))   # kept parts by their place
+        light = short = 0
+
+        def text():
+            return ', '.join(short_form(light_form(parts[i], light), short) for i in sorted(parts))
+
+        fits = lambda: len(text()) <= self.limit
+        # A food whose whole name occurs in another's (the source names a few
+        # foods twice) cannot become unique by losing words; it only keeps
+        # what it has.
+        checked = self.names_only(k, self.parts[k])
+
+        def allowed(i, new_text):
+            trial = dict(parts)
+            if new_text:
+                trial[i] = new_text
+            else:
+                del trial[i]
+            return not checked or self.names_only(k, [trial[j] for j in sorted(trial)])
+
+        def drop_implied(rare_too):
+            while not fits():
+                kept = sorted(parts)
+                choices = [i for i in kept[1:] if self.may_drop(k, i) and self.implied(k, kept, i)
+                           and (rare_too or (self.common(k, i) and not re.search(r'\d', parts[i])))
+                           and allowed(i, None)]
+                if not choices:
+                    return
+                # The part most foods of the head share says least.
+                del parts[max(choices, key=lambda i: (len(self.having[(self.canon[k][0], self.canon[k][i])]), i))]
+
+        while not fits() and light < len(LIGHT):
+            light += 1
+        drop_implied(rare_too=False)
+        while not fits() and short < len(ABBREVIATIONS):
+            short += 1
+        drop_implied(rare_too=True)
+        while not fits():
+            shorter = [(i, without_last_paren(parts[i])) for i in sorted(parts, reverse=True)]
+            shorter = [(i, t) for i, t in shorter if t is not None and allowed(i, t)]
+            if not shorter:
+                break
+            i, parts[i] = shorter[0]
+            if not parts[i]:
+                del parts[i]
+        for i in parts:
+            parts[i] = short_form(light_form(parts[i], light), short)
+        light = short = 0
+        while not fits():
+            choices = [(gain, i, t) for i in sorted(parts)[1:] for gain, t in self.shorter_words(parts[i])
+                       if allowed(i, t)]
+            if not choices:
+                return cut_name(text(), self.limit)
+            _, i, parts[i] = min(choices)
+            self.cut.add(k)
+        self.lost[k] = [p for i, p in enumerate(self.parts[k]) if i not in parts]
+        return text()
+
+
+def cut_name(name, limit):
+    """The name cut after a whole word within limit characters."""
+    while len(name) > limit:
+        name = without_last_word(name) or name[:limit]
+    return name
+
+
+def short_names(names, codes=None, limit=NAME_LIMIT):
+    """The table's names, each at most limit characters and all different:
+    foods the source names alike (it has a few twins) get their NDB number,
+    when given, or a counter."""
+    shortener = Shortener(names, limit)
+    result = [shortener.shorten(k) for k in range(len(names))]
+    seen = {}
+    for k, name in enumerate(result):
+        seen.setdefault(name.lower(), []).append(k)
+    for twins in seen.values():
+        if len(twins) < 2:
+            continue
+        for n, k in enumerate(twins, 1):
+            tag = f' (NDB {codes[k]})' if codes else f' ({n})'
+            result[k] = cut_name(result[k], limit - len(tag)) + tag
+    return result
 
 
 def short_name(name, limit=NAME_LIMIT):
-    name = ' '.join(name.split())
-    for pattern, replacement in SHORTER:
-        if len(name) <= limit:
-            break
-        name = re.sub(pattern, replacement, name)
-    # Then middle parts go: the first ones name the food, the last ones say
-    # how it was prepared.
-    parts = top_level_parts(name)
-    while len(', '.join(parts)) > limit and len(parts) > 3:
-        parts.pop(droppable_part(parts))
-    name = ', '.join(parts)
-    if len(name) > limit:
-        cut = name[:limit + 1]
-        at = max(cut.rfind(', '), cut.rfind(' '))
-        name = cut[:at] if at > limit * 3 // 4 else name[:limit]
-        name = name.rstrip(' ,;(')
-    return name
+    """One name shortened on its own, without other foods to tell apart."""
+    return short_names([name], limit=limit)[0]
 
 
 def number_text(value):
@@ -245,22 +558,25 @@ def serving_grams(food):
     return '100'
 
 
-def food_block(xml_text):
-    """The import lines of one food of the table."""
+def parse_food(xml_text):
     food = ET.fromstring(xml_text)
     uid = food.get('uid', '')
     if not re.fullmatch(r'\d{5}', uid):
         raise ValueError(f'food without a five-digit uid: {uid!r}')
-    name = short_name(food.get('name', ''))
-    if not name:
+    if not clean_name(food.get('name', '')):
         raise ValueError(f'food {uid} has no name')
+    return food
+
+
+def food_lines(food, name, category):
+    """The import lines of one food of the table under the given name."""
     values = {}
     for nutrient in food.findall('nutrient'):
         values.setdefault(nutrient.get('name'), nutrient.get('amount'))
     lines = [
         f'FOODNAME:\t{name}',
-        f'FOODCODE:\t{food_code(uid)}',
-        f'CATEGORY:\t{CATEGORY_NAMES[food_category(uid, name)]}',
+        f'FOODCODE:\t{food_code(food.get("uid"))}',
+        f'CATEGORY:\t{CATEGORY_NAMES[category]}',
         f'\tServing Size\t{serving_grams(food)} g',
         'STATISTICS (per 100 g):',
     ]
@@ -270,16 +586,56 @@ def food_block(xml_text):
     return '\n'.join(lines) + '\n\n'
 
 
-def foods_text(jar_path):
-    blocks = []
+def food_block(xml_text):
+    """The import lines of one food on its own."""
+    food = parse_food(xml_text)
+    name = food.get('name')
+    return food_lines(food, short_name(name), food_category(food.get('uid'), clean_name(name)))
+
+
+def current_uids(jar):
+    """The NDB numbers of the table's current foods: those its foods.index
+    lists. Foods it keeps only for old references (deprecated.index) are
+    left out. None when the table has no index."""
+    try:
+        text = jar.read('usda_sr24/foods.index').decode('utf-8')
+    except KeyError:
+        return None
+    uids = set()
+    for number, line in enumerate(text.splitlines(), 1):
+        if line.strip():
+            uid = line.split('|', 1)[0].strip()
+            if not re.fullmatch(r'\d{5}', uid):
+                raise ValueError(f'foods.index line {number}: no five-digit NDB number')
+            uids.add(uid)
+    return uids
+
+
+def table_foods(jar_path):
+    """The current foods of the table, in number order."""
     with zipfile.ZipFile(jar_path) as jar:
-        for member in sorted(jar.namelist()):
-            if not re.fullmatch(r'usda_sr24/\d{5}\.xml', member):
-                continue
-            blocks.append(food_block(jar.read(member).decode('utf-8')))
-    if not blocks:
+        members = {m[len('usda_sr24/'):-len('.xml')]: m for m in jar.namelist()
+                   if re.fullmatch(r'usda_sr24/\d{5}\.xml', m)}
+        wanted = current_uids(jar)
+        if wanted is None:
+            wanted = set(members)
+        missing = sorted(wanted - set(members))
+        if missing:
+            raise ValueError(f'{jar_path}: foods.index names {missing[0]}, which the table lacks')
+        foods = [parse_food(jar.read(members[uid]).decode('utf-8')) for uid in sorted(wanted)]
+    if not foods:
         raise ValueError(f'{jar_path}: no foods')
-    return ''.join(blocks)
+    return foods
+
+
+def foods_text(jar_path):
+    foods = table_foods(jar_path)
+    uids = [food.get('uid') for food in foods]
+    names = [clean_name(food.get('name')) for food in foods]
+    short = short_names(names, uids)
+    heads = head_categories(zip(uids, names))
+    return ''.join(food_lines(food, name, food_category(uid, source, heads))
+                   for food, uid, source, name in zip(foods, uids, names, short))
 
 
 ACTI_STATS = ['Time (min)', 'Calories', 'Distance', 'Level', 'Reps', 'Sets', 'Weight',
