@@ -115,7 +115,9 @@ std::vector<PickerRow> WordSearch(const char* search, const ItemUses* uses) {
 
 const char* const kQueries[] = {"oat", "yogurt", "orange juice", "peanut butter", "ground beef", "tuna",
                                 "apple", "egg", "milk", "banana", "chicken breast", "rice",
-                                "bread", "cheddar", "apple raw", "coffee"};
+                                "bread", "cheddar", "apple raw", "coffee",
+                                // one more word for the ambiguous ones
+                                "tuna canned", "milk whole", "egg whole raw", "coffee brewed"};
 
 void PrintRanking() {
     std::printf("Ranking over the starter database alone (first three rows; count)\n\n");
