@@ -148,6 +148,8 @@ class FoodTest(unittest.TestCase):
             ('43130', 'Frankfurter, meatless', 'BE'),
             ('42138', 'Mayonnaise, reduced-calorie or diet, cholesterol-free', 'OI'),
             ('44005', 'Oil, corn, peanut, and olive', 'OI'),
+            ('43299', 'Soybean, curd cheese', 'BE'), ('43449', 'Baked beans, canned, no salt added', 'BE'),
+            ('43114', 'Vermicelli, made from soy', 'GR'),
         ]
         for uid, name, code in cases:
             with self.subTest(name):

@@ -6,9 +6,11 @@
 
 foods: the USDA National Nutrient Database for Standard Reference, release
 SR24, as a zip of one XML file per food (values per 100 g), becomes the food
-import text: each food with its first household measure as the serving (in
-grams), a category chosen from its food group (the first two digits of its
-NDB number) and the statistics the table has; statistics it lacks are -999.
+import text: each current food (those its foods.index lists) under a name
+that fits the program and differs from every other, with its first household
+measure as the serving (in grams), a category chosen from its food group (the
+first two digits of its NDB number) and the kind of food its name gives, and
+the statistics the table has; statistics it lacks are -999.
 The values stay per 100 g under a "STATISTICS (per 100 g):" basis line, so the
 importer brings them to the serving.
 
@@ -138,14 +140,14 @@ NAME_RULES = [
      r'Frankfurter|Bologna|Sausage|Bacon)\b', 'ME'),
     (r'^(Fish|Mollusks|Crustaceans)\b', 'SF'),
     (r'^(Cheese|Milk|Yogurt|Eggs?|Cream|Imitation cheese)\b', 'DA'),
-    (r'^(Beans|Soy|Tofu|Lentils|Chickpeas)\b', 'BE'),
+    (r'^(Beans|Baked beans|Soy\w*|Tofu|Lentils|Chickpeas)\b', 'BE'),
     (r'^(Cereals?|Breakfast)\b', 'BK'),
     (r'^(Sweeteners|Syrups|Jams|Jellies|Chewing gum|Candies|Desserts|Pectin|Polydextrose|'
      r'Whipped)\b', 'DS'),
     (r'^(Margarine|Oil|Shortening|Butter|Spices|Celery flakes|Vegetable oil)\b', 'OI'),
     (r'^(Soup|Sauce|Gravy)\b', 'SO'),
     (r'(drink|juice|Cocktail mix|Beverages)', 'BV'),
-    (r'^(Vital wheat gluten|Bread|Rolls|Crackers|Flour)\b', 'GR'),
+    (r'^(Vital wheat gluten|Bread|Rolls|Crackers|Flour|Vermicelli|Rice cakes?)\b', 'GR'),
 ]
 
 BASE62 = '0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz'
