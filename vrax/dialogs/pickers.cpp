@@ -12,6 +12,12 @@ namespace {
 constexpr uint32_t kDay = 86400;
 constexpr int kCells = 38;  // DY00 ... DY37
 
+// The dates a date value holds: from 1 January 1904 to 6 February 2040 (the
+// 32-bit count of seconds ends there). Months beyond them are refused with
+// an alert instead of shown as the wrapped-around month they would make.
+constexpr uint16_t kFirstYear = 1904, kLastYear = 2040, kLastMonth = 2;
+constexpr uint32_t kLateDateAlert = 10011, kEarlyDateAlert = 10012;
+
 // ---- date picker ----
 
 struct DatePick {
@@ -75,6 +81,33 @@ void ShowMonth(Form* f, DatePick* p, uint16_t month, uint16_t year) {
     }
 }
 
+// True when month m of year y holds dates a date value can store; otherwise
+// the alert says which end was passed.
+bool Storable(uint16_t month, int32_t year) {
+    if (year < kFirstYear) {
+        GUI_Alert(kEarlyDateAlert);
+        return false;
+    }
+    if (year > kLastYear || (year == kLastYear && month > kLastMonth)) {
+        GUI_Alert(kLateDateAlert);
+        return false;
+    }
+    return true;
+}
+
+// The shown month stays: its button is pressed again and the year field
+// shows its year, whatever was typed or pressed.
+void KeepMonth(Form* f, const DatePick* p) {
+    for (int i = 0; i < 12; ++i)
+        if (Control* c = CTL_Find(f, TAG("MONA") + Tag(i))) CTL_SetValue(c, i + 1 == p->month ? 1 : 0);
+    if (Control* ylab = CTL_Find(f, TAG("YLAB"))) {
+        char text[8];
+        STR_Format(text, "%hd", p->year);
+        CTL_SetText(ylab, 0, text);
+        CtlRedraw(ylab);
+    }
+}
+
 int16_t DateHandler(Tag, Form* f, intptr_t user, uint32_t*, int16_t event, EventArgs args) {
     DatePick* p = reinterpret_cast<DatePick*>(user);
     if (!p) return 0;
@@ -89,9 +122,12 @@ int16_t DateHandler(Tag, Form* f, intptr_t user, uint32_t*, int16_t event, Event
         Control* ylab = CTL_Find(f, TAG("YLAB"));
         if (!ylab) return 0;
         const char* text = ylab->kind == ctlkind::feld ? FLD_Text(ylab) : CTL_GetItemText(ylab, 0);
-        if (!text || !*text) return 0;
+        // A year is read once its four digits are typed.
+        if (!text || std::strlen(text) < 4) return 0;
         int32_t y = STR_ToLong(text);
-        if (y >= 1904 && y <= 2999 && y != p->year) ShowMonth(f, p, p->month, uint16_t(y));
+        if (y == p->year) return 0;
+        if (Storable(p->month, y)) ShowMonth(f, p, p->month, uint16_t(y));
+        else KeepMonth(f, p);
         return 0;
     }
     case formevt::select: {
@@ -108,11 +144,15 @@ int16_t DateHandler(Tag, Form* f, intptr_t user, uint32_t*, int16_t event, Event
             return 0;
         }
         if (tag >= TAG("MONA") && tag <= TAG("MONL")) {
-            ShowMonth(f, p, uint16_t(tag - TAG("MONA") + 1), p->year);
+            uint16_t month = uint16_t(tag - TAG("MONA") + 1);
+            if (Storable(month, p->year)) ShowMonth(f, p, month, p->year);
+            else KeepMonth(f, p);
             return 1;
         }
         if (tag == TAG("YLFT") || tag == TAG("YRGT")) {
-            ShowMonth(f, p, p->month, uint16_t(p->year + (tag == TAG("YRGT") ? 1 : -1)));
+            int32_t year = p->year + (tag == TAG("YRGT") ? 1 : -1);
+            if (Storable(p->month, year)) ShowMonth(f, p, p->month, uint16_t(year));
+            else KeepMonth(f, p);
             return 1;
         }
         return 0;
