@@ -71,7 +71,8 @@ TEST_F(DemoTest, EveryKindReactsAndIsDrawn) {
     Tap(301, 50);                       // field takes the focus, caret at the start
     Key(0x23);                          // End: not an editing key
     Type("!");
-    Key(0x09, HOST_ModCtrl);            // TNXT with no neighbours: nothing
+    Key(0x09, HOST_ModCtrl);            // TNXT: on to the field below
+    Key(0x09, HOST_ModShift);           // TPRV: back again
     Run(f);
 
     EXPECT_EQ(check->value, 1);

@@ -55,13 +55,65 @@ TEST_F(FieldTest, MaximumIgnoresExtraCharacterButReplacesSelection) {
     EXPECT_STREQ(Text(), "aZcde");
 }
 
-TEST_F(FieldTest, NumericFieldRefusesLettersWhichStillActAsMnemonics) {
+int ErrorSounds() {
+    int n = 0;
+    for (const std::string& s : HOST_HeadlessSounds()) n += s == "beep 2";
+    return n;
+}
+
+// Alt held down around typed characters, as the keyboard delivers them.
+void TypeWithAlt(const char* s) {
+    HOST_PostEvent(HostEvent{HostEventKind::KeyDown, 0xA4});
+    testinput::ScriptedInput::Type(s, HOST_ModAlt);
+    HOST_PostEvent(HostEvent{HostEventKind::KeyUp, 0xA4});
+}
+
+// While a text field has the focus, a plain letter is text (or refused with
+// the error sound), never a button press; Alt with the letter presses it.
+TEST_F(FieldTest, LettersTypedIntoAFieldNeverPressButtons) {
+    const struct {
+        const char* name;
+        uint32_t flags;
+        int32_t maxChars;
+        bool alt;
+        const char* typed;
+        const char* text;   // the field's text afterwards
+        bool pressed;       // "E&xit" was pressed
+        int refused;        // error sounds
+    } cases[] = {
+        {"number field", ctlflag::numeric, 0, false, "x-3", "12-3", false, 1},
+        {"text field", 0, 0, false, "x", "12x", false, 0},
+        {"full field", 0, 2, false, "x3", "12", false, 2},
+        {"Alt in a number field", ctlflag::numeric, 0, true, "x", "12", true, 0},
+        {"Alt in a text field", 0, 0, true, "X", "12", true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Drain();
+        GUI_FormRunGlobals()->quit = 0;
+        MakeField("12", c.flags, c.maxChars);
+        Add(f, ctlkind::butn, TAG("xbut"), {10, 100, 60, 24}, {"E&xit"});
+        Ready(f);
+        Caret(2);
+        HOST_HeadlessClearLogs();
+        g_seen.clear();
+        if (c.alt) TypeWithAlt(c.typed);
+        else Type(c.typed);
+        Run(f);
+        EXPECT_STREQ(Text(), c.text);
+        EXPECT_EQ(Selected().size(), c.pressed ? 1u : 0u);
+        EXPECT_EQ(ErrorSounds(), c.refused);
+    }
+    // Without a field holding the typing the plain letter is the mnemonic.
+    Drain();
+    GUI_FormRunGlobals()->quit = 0;
     MakeField("12", ctlflag::numeric);
     Add(f, ctlkind::butn, TAG("xbut"), {10, 100, 60, 24}, {"E&xit"});
-    Caret(2);
-    Type("x-3");
+    Ready(f);
+    CTL_SetFocus(f, 1, 0);
+    g_seen.clear();
+    Type("x");
     Run(f);
-    EXPECT_STREQ(Text(), "12-3");
     EXPECT_EQ(Selected(), std::vector<intptr_t>{intptr_t(TAG("xbut"))});
 }
 
@@ -195,6 +247,74 @@ TEST_F(RuntimeTest, AutoNeighboursWrap) {
     // Hidden objects are passed over.
     b->flags |= ctlflag::hidden;
     EXPECT_EQ(GUI_FormNeighbour(f, TAG("TNXT"), a), c);
+}
+
+// Tab from a field moves the typing to the next field in reading order (the
+// one to the right, then the next row), whatever object the focus was left
+// on; the field reached takes the typing with its text selected, so that what
+// is typed next replaces it. Hidden fields are passed over, Shift+Tab goes
+// back, a field that cannot be typed into is no stop.
+TEST_F(RuntimeTest, TabMovesTheTypingToTheNextFieldInReadingOrder) {
+    Form* f = NewForm(TAG("test"), kForm);
+    Control* cals = Add(f, ctlkind::feld, TAG("cals"), {100, 40, 60, 20}, {""}, ctlflag::numeric);
+    Control* prot = Add(f, ctlkind::feld, TAG("prot"), {100, 70, 60, 20}, {"150"}, ctlflag::numeric);
+    Add(f, ctlkind::feld, TAG("show"), {170, 70, 60, 20}, {"12"}, ctlflag::readOnly);
+    Control* gone = Add(f, ctlkind::feld, TAG("gone"), {100, 100, 60, 20}, {""}, ctlflag::hidden);
+    Control* carb = Add(f, ctlkind::feld, TAG("carb"), {10, 130, 60, 20}, {""});
+    Control* fat = Add(f, ctlkind::feld, TAG("fat "), {100, 130, 60, 20}, {""});
+    Control* okay = Add(f, ctlkind::butn, TAG("OKAY"), {10, 250, 60, 24}, {"OK"});
+    okay->tabL = okay->tabR = okay->tabU = okay->tabD = TAG("AUTO");
+    f->defaultButton = TAG("OKAY");
+    Ready(f);
+    // The handler gave the first field the typing; the focus is on OK.
+    CTL_SetFocus(f, 1, TAG("cals"));
+    ASSERT_EQ(f->focus, TAG("OKAY"));
+    Type("2000");
+    Type("\t");
+    Type("120");
+    Type("\t");
+    Type("250");
+    Type("\t");
+    Type("30");
+    Run(f);
+    EXPECT_STREQ(CTL_GetItemText(cals, 0), "2000");
+    EXPECT_STREQ(CTL_GetItemText(prot, 0), "120");  // the old text was replaced
+    EXPECT_STREQ(CTL_GetItemText(carb, 0), "250");
+    EXPECT_STREQ(CTL_GetItemText(fat, 0), "30");
+    EXPECT_STREQ(CTL_GetItemText(gone, 0), "");
+    EXPECT_EQ(f->focus, TAG("fat "));
+    EXPECT_EQ(f->focusField, TAG("fat "));
+    // Tab from the last field goes on to the button, which takes the focus
+    // from the fields; Shift+Tab comes back, and Tab at the end wraps.
+    Again(f);
+    Type("\t");
+    Run(f);
+    EXPECT_EQ(f->focus, TAG("OKAY"));
+    EXPECT_EQ(f->focusField, 0u);
+    Again(f);
+    Key(kTab, HOST_ModShift);
+    Key(kTab, HOST_ModShift);
+    Type("9");
+    Run(f);
+    EXPECT_EQ(f->focus, TAG("carb"));
+    EXPECT_STREQ(CTL_GetItemText(carb, 0), "9");
+    Again(f);
+    CTL_SetFocus(f, 0, TAG("OKAY"));
+    CTL_SetFocus(f, 1, 0);
+    Type("\t");
+    Run(f);
+    EXPECT_EQ(f->focus, TAG("cals"));
+    EXPECT_EQ(f->focusField, TAG("cals"));
+    // A multi-line field keeps its Tab.
+    Again(f);
+    fat->flags |= ctlflag::multiLine;
+    CTL_SetFocus(f, 0, TAG("fat "));
+    CTL_SetFocus(f, 1, TAG("fat "));
+    FLD_SetSelection(fat, 2, 2);
+    Type("\t");
+    Run(f);
+    EXPECT_STREQ(CTL_GetItemText(fat, 0), "30\t");
+    EXPECT_EQ(f->focusField, TAG("fat "));
 }
 
 TEST_F(RuntimeTest, HandlerVetoesAndRedirectsFocusMoves) {

@@ -90,6 +90,13 @@ void PostMouse(HostEventKind kind, int x, int y) {
 // (Enter, Tab, Backspace, Space, letters and digits; Control+letter types
 // 1-26), key up.
 void PostKey(uint16_t vk, uint16_t mods) {
+    // Alt is held as a key of its own around the key it modifies, as a user
+    // presses it (the program reads held keys from the key state).
+    HostEvent alt;
+    alt.kind = HostEventKind::KeyDown;
+    alt.key = 0xA4;
+    alt.mods = HOST_ModAlt;
+    if (mods & HOST_ModAlt) HOST_PostEvent(alt);
     HostEvent e;
     e.kind = HostEventKind::KeyDown;
     e.key = vk;
@@ -109,6 +116,8 @@ void PostKey(uint16_t vk, uint16_t mods) {
     }
     e.kind = HostEventKind::KeyUp;
     HOST_PostEvent(e);
+    alt.kind = HostEventKind::KeyUp;
+    if (mods & HOST_ModAlt) HOST_PostEvent(alt);
 }
 
 Tag TagOf(const std::string& word) {

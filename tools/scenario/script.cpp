@@ -85,6 +85,9 @@ bool ScriptKey(const std::string& name, uint16_t* vk, uint16_t* mods) {
         } else if (rest.rfind("Shift+", 0) == 0) {
             *mods |= HOST_ModShift;
             rest = rest.substr(6);
+        } else if (rest.rfind("Alt+", 0) == 0) {
+            *mods |= HOST_ModAlt;
+            rest = rest.substr(4);
         } else {
             break;
         }

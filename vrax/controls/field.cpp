@@ -375,7 +375,8 @@ bool CharacterKey(Control* c, uint32_t key) {
         if (e->lastEditPos != e->selStart || e->selLen > 0) FLD_KeepUndo(c);
         FLD_Replace(c, start, count, "", 0);
     } else {
-        if (len - e->selLen + 1 > MaxChars(c)) return true;
+        // One character more than the field holds is refused, not swallowed.
+        if (len - e->selLen + 1 > MaxChars(c)) return false;
         char ch = key == '\r' ? '\n' : char(key);
         if (e->lastEditPos != e->selStart || e->selLen > 0) FLD_KeepUndo(c);
         FLD_Replace(c, e->selStart, e->selLen, &ch, 1);

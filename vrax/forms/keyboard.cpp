@@ -39,6 +39,19 @@ bool WithinForm(const Form* f, const Control* c) {
 
 Control* FocusField(Form* f) { return f->focusField ? CTL_Find(f, f->focusField) : nullptr; }
 
+// The keys that walk the tab order.
+bool IsTabKey(uint32_t key) { return key == 9 || key == TAG("TNXT") || key == TAG("TPRV"); }
+
+// A letter or digit typed with Alt held presses a mnemonic instead of being text.
+bool IsAltMnemonic(uint32_t key, uint32_t held) {
+    if (!(held & inpkey::alt) || (held & inpkey::control)) return false;
+    return (key >= 'a' && key <= 'z') || (key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9');
+}
+
+// A focus stop: an object that declares neighbours, or a text field that can
+// be typed into (so that Tab reaches every field of a form).
+bool IsStop(const Control* c) { return HasNeighbours(c) || FLD_IsEditable(c); }
+
 }  // namespace
 
 Control* GUI_FormResolveNeighbour(Form* f, uint32_t v, Control* from, int dir) {
@@ -56,7 +69,7 @@ Control* GUI_FormResolveNeighbour(Form* f, uint32_t v, Control* from, int dir) {
     const int16_t fx = from->bounds.x, fy = from->bounds.y;
     Control* best = nullptr;
     auto candidate = [&](const Control* o) {
-        if (o == from || !HasNeighbours(o)) return false;
+        if (o == from || !IsStop(o)) return false;
         if (!o->tableTag && !WithinForm(f, o)) return false;
         if (!fromOk) return true;
         if (o->flags & ctlflag::hidden) return false;
@@ -165,13 +178,20 @@ bool Navigate(Form* f, uint32_t key, Control* from) {
         return true;
     CtlClick(f, nb);
     Control* field = FocusField(f);
-    if (f->editableFields > 1 && field && field->edit) {
+    if (f->editableFields > 1 && field && field->edit && field != nb) {
         int16_t end = int16_t(field->edit->selStart + field->edit->selLen);
         FLD_SetSelection(field, end, end);
         CTL_SetFocus(f, 1, 0);
     }
     CTL_SetFocus(f, 0, CtlName(nb));
-    if (nb->kind == ctlkind::feld && (nb->flags & ctlflag::checkColumn)) CTL_SetFocus(f, 1, nb->tag);
+    // A field that can be typed into takes the typing too, its text selected
+    // so that what is typed replaces it; the focus ring and caret show there.
+    if (FLD_IsEditable(nb) && nb->tag) {
+        FLD_SetSelection(nb, 0, FLD_Length(nb));
+        CTL_SetFocus(f, 1, nb->tag);
+    } else if (nb->kind == ctlkind::feld && (nb->flags & ctlflag::checkColumn)) {
+        CTL_SetFocus(f, 1, nb->tag);
+    }
     return true;
 }
 
@@ -286,8 +306,18 @@ int16_t GUI_FormHandleEvent(Form* f, uint32_t*, uint32_t key, bool enterFlag, bo
     }
     if (handlerFlag && key && f->handler && GUI_FormSendEvent(f, formevt::key, intptr_t(key))) return 1;
 
+    // While a field holds the typing, plain characters are text: they go to
+    // the field and never press a button; Alt with a letter or digit is a
+    // mnemonic and skips the field.
+    uint32_t held = HeldKeys();
     Control* field = FocusField(f);
-    if (field && FLD_IsEditable(field) && FLD_HandleKey(field, key, HeldKeys())) return 1;
+    bool typing = field && FLD_IsEditable(field);
+    bool altMnemonic = IsAltMnemonic(key, held);
+    if (typing && !altMnemonic && FLD_HandleKey(field, key, held)) return 1;
+    // Tab walks on from the field being typed into, wherever the focus was left.
+    if (typing && IsTabKey(key) && !(key == 9 && (field->flags & ctlflag::multiLine)) &&
+        !CtlNamed(field, f->focus))
+        return Navigate(f, key, field) ? 1 : 0;
 
     if (key == TAG("SLCT")) {
         Control* focused = f->focus != FORM_None ? CTL_Find(f, f->focus) : nullptr;
@@ -304,9 +334,10 @@ int16_t GUI_FormHandleEvent(Form* f, uint32_t*, uint32_t key, bool enterFlag, bo
     if (key >= 'A' && key <= 'Z') key = key - 'A' + 'a';
     if (key == 0) return 0;
     bool character = key >= 32 && key <= 255;
+    bool mnemonics = !typing || altMnemonic || !character;
     for (Control* o = CTL_First(f); o; o = CTL_Next(o)) {
         if (!Usable(o)) continue;
-        if (o->mnemonic && key == uint8_t(o->mnemonic)) {
+        if (mnemonics && o->mnemonic && key == uint8_t(o->mnemonic)) {
             Activate(f, o);
             return 1;
         }
@@ -324,5 +355,8 @@ int16_t GUI_FormHandleEvent(Form* f, uint32_t*, uint32_t key, bool enterFlag, bo
             return 1;
         if (focused && o->tag && o->tag == f->focus && !character && Navigate(f, key, o)) return 1;
     }
+    // A character the field refused (not a digit in a number field, or one
+    // more than the field holds) and nothing else took is refused audibly.
+    if (typing && character && !f->muted) CtlSound(2, 0);
     return 0;
 }
