@@ -37,7 +37,7 @@ TEST_F(StatsPanelTest, LargeValuesAreShortenedOnTheItem) {
     for (int i = 0; i < 4; ++i) item_.stats[i] = cases[i].stored;
     FoodStatsPanel(2, &item_, true, form_);
     EXPECT_EQ(Text("name"), "Test food");
-    EXPECT_EQ(Text("ssze"), "25.0");
+    EXPECT_EQ(Text("ssze"), "25");   // stored as 25.0: shown without the trailing zero
     for (int i = 0; i < 4; ++i) {
         std::string tag = "va0" + std::to_string(i);
         EXPECT_EQ(Text(tag.c_str()), cases[i].shown) << i;
