@@ -1,6 +1,7 @@
 // The food log (form fDay): one day's food entries by meal, the day's totals
 // against the goals, copying, deleting and the food quick list.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "app/records/decimal_use.h"
@@ -15,10 +16,11 @@ int16_t FoodLogHandler(Tag formTag, Form* form, intptr_t userData, uint32_t* res
                        EventArgs args);
 
 // The row text of an entry whose food is called `name` (null when the food
-// is gone: "ERROR"), at most 80 characters.
-void FoodEntryRowTextFor(const char* name, const Decimal& quantity, int16_t unit, char* out);
+// is gone: "ERROR"), at most `limit` characters (80: the row's text; the
+// list draws the whole text, shortening the name to fit).
+void FoodEntryRowTextFor(const char* name, const Decimal& quantity, int16_t unit, char* out, size_t limit = 80);
 // The same for a stored entry, looking its food up in the item databases.
-void FoodEntryRowText(const FoodEntry& entry, char* out);
+void FoodEntryRowText(const FoodEntry& entry, char* out, size_t limit = 80);
 
 // Number of entries of `meal` on `date` from the first entry index on.
 int16_t FoodMealCount(FileRec* foodLog, int16_t meal, uint32_t date, int16_t first);

@@ -43,7 +43,7 @@ FoodLogState* FoodLogGetState();
 void FoodLogDrawList(Form* form, FoodLogState* state, uint32_t date);
 // The text of row `index` of the last drawing (at least 81 bytes): "Lunch
 // (2)" for a header, "No Entries", or the entry's row text.
-void FoodLogRowText(FileRec* foodLog, const FoodLogState* state, int16_t index, char* out);
+void FoodLogRowText(FileRec* foodLog, const FoodLogState* state, int16_t index, char* out, size_t limit = 80);
 // Acts on the selected row as the select key does.
 void FoodLogSelectRow(Form* form, FoodLogState* state);
 // Up (-1) or down (1) on the list; true when the key was used.

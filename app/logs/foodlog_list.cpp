@@ -123,6 +123,29 @@ void DrawText(Surface* s, DrawState* st, uint32_t font, const char* text, int16_
 }
 
 // The 9 x 9 expander box: a minus sign when expanded, a plus when collapsed.
+// An entry's row within `width`: when it does not fit, the food's name is
+// shortened with "..." and the quantity in parentheses at its end stays whole.
+void DrawEntryText(Surface* s, DrawState* st, const char* text, int16_t x, int16_t y, int16_t width, uint32_t fore) {
+    GFX_SetFontId(st, kEntryFont);
+    const int16_t len = int16_t(std::strlen(text));
+    const char* open = std::strrchr(text, '(');
+    if (!open || open == text || TXT_GetWidth(st, text, len) <= width) {
+        DrawText(s, st, kEntryFont, text, x, y, width, fore);
+        return;
+    }
+    const int16_t suffix = int16_t(len - (open - text));
+    const int16_t room = int16_t(width - TXT_GetWidth(st, open, suffix) - TXT_GetWidth(st, "... ", 4));
+    int16_t keep = int16_t(open - text);
+    while (keep > 0 && TXT_GetWidth(st, text, keep) > room) --keep;
+    while (keep > 0 && text[keep - 1] == ' ') --keep;
+    char shown[kFoodNameSize + 72];
+    std::memcpy(shown, text, size_t(keep));
+    std::memcpy(shown + keep, "... ", 4);
+    std::memcpy(shown + keep + 4, open, size_t(suffix));
+    shown[keep + 4 + suffix] = 0;
+    DrawText(s, st, kEntryFont, shown, x, y, width, fore);
+}
+
 void DrawExpander(Surface* s, DrawState* st, int16_t x, int16_t y, bool expanded, uint32_t color, uint32_t back) {
     GFX_FillRect(s, st, x, y, 9, 9, int32_t(back), 0);
     GFX_FrameRect(s, st, x, y, 9, 9, int32_t(color));
@@ -236,10 +259,10 @@ void FoodLogDrawList(Form* f, FoodLogState* st, uint32_t date) {
             FoodLogRowText(log.get(), st, r, text);
             DrawText(s, &ds, kHeaderFont, text, int16_t(a.x + 18), int16_t(y + 1), int16_t(textRight - a.x - 18), fore);
         } else {
-            char text[96];
-            FoodLogRowText(log.get(), st, r, text);
+            char text[kFoodNameSize + 64];
+            FoodLogRowText(log.get(), st, r, text, sizeof text - 1);
             int16_t ey = int16_t(y + (geo.rowH - FNT_LineHeight(kEntryFont)) / 2);
-            DrawText(s, &ds, kEntryFont, text, int16_t(a.x + 22), ey, int16_t(textRight - a.x - 22), fore);
+            DrawEntryText(s, &ds, text, int16_t(a.x + 22), ey, int16_t(textRight - a.x - 22), fore);
         }
     }
     st->visibleRows = shown;
@@ -257,7 +280,7 @@ void FoodLogDrawList(Form* f, FoodLogState* st, uint32_t date) {
     }
 }
 
-void FoodLogRowText(FileRec* log, const FoodLogState* st, int16_t index, char* out) {
+void FoodLogRowText(FileRec* log, const FoodLogState* st, int16_t index, char* out, size_t limit) {
     out[0] = 0;
     if (!st || index < 0 || index >= int16_t(st->rows.size())) return;
     const FoodLogRow& row = st->rows[size_t(index)];
@@ -268,7 +291,7 @@ void FoodLogRowText(FileRec* log, const FoodLogState* st, int16_t index, char* o
         AppString(TAG("noEn"), "No Entries", out, 81);
     } else {
         FoodEntry e{};
-        if (log && FoodEntryRead(log, row.what, &e) == 0) FoodEntryRowText(e, out);
+        if (log && FoodEntryRead(log, row.what, &e) == 0) FoodEntryRowText(e, out, limit);
         else STR_Printf(out, 80, "%s", "ERROR");
     }
 }

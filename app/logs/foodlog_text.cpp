@@ -12,10 +12,10 @@ namespace {
 
 constexpr size_t kRowMax = 80;
 
-// Appends within the row's 80 characters.
-void Append(char* out, const char* text) {
+// Appends within the row's `limit` characters.
+void Append(char* out, const char* text, size_t limit) {
     size_t len = std::strlen(out);
-    while (*text && len < kRowMax) out[len++] = *text++;
+    while (*text && len < limit) out[len++] = *text++;
     out[len] = 0;
 }
 
@@ -53,17 +53,17 @@ void OneDecimal(Decimal d, char* out, int16_t size) {
 
 }  // namespace
 
-void FoodEntryRowTextFor(const char* name, const Decimal& quantity, int16_t unit, char* out) {
+void FoodEntryRowTextFor(const char* name, const Decimal& quantity, int16_t unit, char* out, size_t limit) {
     out[0] = 0;
     if (!name) {
-        Append(out, "ERROR");
+        Append(out, "ERROR", limit);
         return;
     }
     unit = DietFixUnit(unit);
     const Decimal one = DietDecimal(1);
     Decimal q = quantity;
     if (unit == kUnitServing && DEC_Op(&q, DEC_OP("=="), &one)) {
-        Append(out, name);
+        Append(out, name, limit);
         return;
     }
     size_t nameLen = std::strlen(name);
@@ -89,9 +89,9 @@ void FoodEntryRowTextFor(const char* name, const Decimal& quantity, int16_t unit
             size_t head = size_t(open + 1 - name);
             std::memcpy(row, name, head < kRowMax ? head : kRowMax);
             row[head < kRowMax ? head : kRowMax] = 0;
-            Append(out, row);
-            Append(out, number);
-            Append(out, rest);
+            Append(out, row, limit);
+            Append(out, number, limit);
+            Append(out, rest, limit);
             return;
         }
     }
@@ -100,24 +100,24 @@ void FoodEntryRowTextFor(const char* name, const Decimal& quantity, int16_t unit
         size_t head = size_t(open + 1 - name);
         std::memcpy(row, name, head < kRowMax ? head : kRowMax);
         row[head < kRowMax ? head : kRowMax] = 0;
-        Append(out, row);
+        Append(out, row, limit);
     } else {
-        Append(out, name);
-        Append(out, " (");
+        Append(out, name, limit);
+        Append(out, " (", limit);
     }
     char number[24] = "";
     if (DEC_ToText(&quantity, number, int16_t(sizeof number)) != 0) STR_Copy(number, "?");
-    Append(out, number);
-    Append(out, " ");
-    Append(out, App().servingUnits[unit]);
-    Append(out, ")");
+    Append(out, number, limit);
+    Append(out, " ", limit);
+    Append(out, App().servingUnits[unit], limit);
+    Append(out, ")", limit);
 }
 
-void FoodEntryRowText(const FoodEntry& entry, char* out) {
+void FoodEntryRowText(const FoodEntry& entry, char* out, size_t limit) {
     char name[kFoodNameSize] = "";
     int16_t recordIndex = kNoIndex, dbIndex = kNoIndex;
     bool found = DietFindItem(entry.foodId, name, kKindFood, nullptr, &recordIndex, &dbIndex) == 0;
-    FoodEntryRowTextFor(found ? name : nullptr, entry.quantity, entry.unit, out);
+    FoodEntryRowTextFor(found ? name : nullptr, entry.quantity, entry.unit, out, limit);
 }
 
 bool FoodGoalsFromPlan(int16_t calories, const int16_t percents[3], char texts[4][12]) {

@@ -214,8 +214,10 @@ std::string TapLine(const ScriptLine& l, bool* posted) {
     int row = std::atoi(l.args[1].c_str());
     int16_t lh = LST_LineHeight(c);
     if (row < 0 || row >= LST_Rows(c)) return "row " + l.args[1] + " is not shown";
-    int x = f->bounds.x + c->bounds.x + 2 * lh + 4;
-    int y = f->bounds.y + c->bounds.y + row * lh + lh / 2;
+    // An open pop-up list has window coordinates.
+    const bool popped = c->flags & ctlflag::popped;
+    int x = (popped ? 0 : f->bounds.x) + c->bounds.x + 2 * lh + 4;
+    int y = (popped ? 0 : f->bounds.y) + c->bounds.y + row * lh + lh / 2;
     ScenarioTap(x, y);
     *posted = true;
     return "";

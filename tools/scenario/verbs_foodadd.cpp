@@ -84,8 +84,10 @@ std::string TapRow(const ScriptLine& l, bool* posted) {
     int top = int(c->word), rows = LST_Rows(c), lh = LST_LineHeight(c);
     if (row < top || row >= top + rows || row >= CTL_GetCount(c))
         return "row " + l.args[1] + " of " + t + " is not shown";
-    int x = f->bounds.x + c->bounds.x + c->bounds.w / 2;
-    int y = f->bounds.y + c->bounds.y + (row - top) * lh + lh / 2;
+    // An open pop-up list has window coordinates.
+    const bool popped = c->flags & ctlflag::popped;
+    int x = (popped ? 0 : f->bounds.x) + c->bounds.x + c->bounds.w / 2;
+    int y = (popped ? 0 : f->bounds.y) + c->bounds.y + (row - top) * lh + lh / 2;
     ScenarioTap(x, y);
     *posted = true;
     return "";

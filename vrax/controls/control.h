@@ -45,6 +45,7 @@ constexpr uint32_t silent = 0x00200000;
 constexpr uint32_t noPressDraw = 0x00400000;
 constexpr uint32_t masked = 0x00800000;
 constexpr uint32_t userDraw = 0x01000000;
+constexpr uint32_t popped = 0x02000000;      // runtime: a pop-up list open, bounds in window coordinates
 constexpr uint32_t fixedBounds = 0x40000000;
 constexpr uint32_t noPrevious = 0x80000000;
 }  // namespace ctlflag

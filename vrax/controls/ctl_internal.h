@@ -86,6 +86,9 @@ struct Surface;
 // back < 0 draws transparently.
 void CtlDrawText(Surface* s, int16_t font, int16_t x, int16_t y, const char* text, int32_t length,
                  uint32_t color, int32_t back);
+// The same within `width` pixels: text that does not fit ends in "...".
+void CtlDrawTextFit(Surface* s, int16_t font, int16_t x, int16_t y, int16_t width, const char* text,
+                    int32_t length, uint32_t color, int32_t back);
 
 // Rounded rectangles and system sounds through the graphics module.
 Err CtlFillRound(Surface* s, const struct DrawState* st, int16_t x, int16_t y, int16_t w, int16_t h,

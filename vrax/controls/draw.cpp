@@ -11,7 +11,7 @@ namespace {
 constexpr uint32_t kOrange = 0xFF9C00, kLightBlue = 0xC0DCF0, kRed = 0xFF0000, kGlow = 0xFFA0A0,
                    kGlowLight = 0xFFE0E0, kWhite = 0xFFFFFF, kBlack = 0x000000, kHotFrame = 0xCCCCCC;
 
-Surface* SurfaceOf(Form* f) {
+Surface* SurfaceOf(Form* f, bool wholeWindow = false) {
     if (!f) return nullptr;
     if (!f->surface) {
         Surface* s = nullptr;
@@ -19,7 +19,7 @@ Surface* SurfaceOf(Form* f) {
         f->surface = s;
     }
     Surface* s = static_cast<Surface*>(f->surface);
-    GFX_SetDrawWindow(s, &f->bounds);
+    GFX_SetDrawWindow(s, wholeWindow ? nullptr : &f->bounds);
     return s;
 }
 
@@ -101,9 +101,9 @@ void DrawLabelText(Surface* s, Control* c, const Rect& r, uint32_t color, int32_
     int32_t len = int32_t(std::strlen(text));
     int16_t lh = CtlLineHeight(c->font);
     int16_t w = CtlTextWidth(c->font, text, len);
-    int16_t x = centre ? int16_t(r.x + (r.w - w) / 2) : r.x;
+    int16_t x = centre && w < r.w ? int16_t(r.x + (r.w - w) / 2) : r.x;
     int16_t y = int16_t(r.y + (r.h - lh) / 2);
-    CtlDrawText(s, c->font, x, y, text, len, color, -1);
+    CtlDrawTextFit(s, c->font, x, y, r.w, text, len, color, -1);
     if (c->mnemonicPos >= 0 && c->mnemonicPos < len) {
         int16_t mx = int16_t(x + CtlTextWidth(c->font, text, c->mnemonicPos));
         int16_t mw = CtlTextWidth(c->font, text + c->mnemonicPos, 1);
@@ -236,6 +236,7 @@ void DrawList(Surface* s, Control* c, const Colors& k) {
     int16_t lh = LST_LineHeight(c), rows = LST_Rows(c);
     int32_t top = int32_t(c->word);
     bool clst = c->kind == ctlkind::clst;
+    const bool scrolls = c->textCount > rows;
     GFX_FillRect(s, nullptr, b.x, b.y, b.w, b.h, int32_t(kWhite), 0);
     for (int16_t r = 0; r < rows; ++r) {
         int32_t i = top + r;
@@ -265,8 +266,10 @@ void DrawList(Surface* s, Control* c, const Colors& k) {
         if (std::strncmp(t, "<b>", 3) == 0) t += 3, font = 1;
         if (std::strncmp(t, "<u>", 3) == 0) t += 3, underline = true;
         // A row shows its first line; what follows a line feed is data kept
-        // with the item (a code, for instance).
-        CtlDrawText(s, font, tx, y, t, int32_t(std::strcspn(t, "\n")), text, -1);
+        // with the item (a code, for instance). It stays clear of the scroll
+        // arrows' column when the list scrolls.
+        int16_t right = int16_t(b.x + b.w - 2 - (scrolls ? lh : 0));
+        CtlDrawTextFit(s, font, tx, y, int16_t(right - tx), t, int32_t(std::strcspn(t, "\n")), text, -1);
         if (underline) GFX_DrawLine(s, nullptr, b.x, int16_t(y + lh - 1), int16_t(b.x + b.w - 1), int16_t(y + lh - 1), int32_t(k.frame));
         // Scroll arrows in the rightmost column.
         int16_t ax = int16_t(b.x + b.w - lh + lh / 2), half = int16_t(lh / 4);
@@ -396,13 +399,16 @@ int16_t CTL_Draw(Control* c) {
     if (c->flags & ctlflag::hidden) return 0;
     Form* f = c->form;
     const Rect& b = c->bounds;
-    if (c->kind != ctlkind::labl && c->kind != ctlkind::back &&
+    // An open pop-up list may reach past its form: it is placed, and drawn,
+    // in window coordinates.
+    const bool popped = c->flags & ctlflag::popped;
+    if (!popped && c->kind != ctlkind::labl && c->kind != ctlkind::back &&
         (b.x < -1 || b.y < -1 || b.x + b.w > f->bounds.w || b.y + b.h > f->bounds.h))
         return -1;
     if ((c->flags & ctlflag::userDraw) &&
         CtlNotify(f, formevt::drawBefore, intptr_t(CtlName(c)), reinterpret_cast<intptr_t>(c)))
         return 0;
-    Surface* s = SurfaceOf(f);
+    Surface* s = SurfaceOf(f, popped);
     if (!s) return 0;
     GFX_BeginBatch(s);
     Colors k = ColorsFor(c);
@@ -455,7 +461,7 @@ int16_t CTL_Draw(Control* c) {
                 y = int16_t(y + lh);
             }
         } else {
-            CtlDrawText(s, c->font, x, int16_t(b.y + (b.h - lh) / 2), t, len, k.text, -1);
+            CtlDrawTextFit(s, c->font, x < b.x ? b.x : x, int16_t(b.y + (b.h - lh) / 2), b.w, t, len, k.text, -1);
         }
         break;
     }

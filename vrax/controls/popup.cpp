@@ -6,24 +6,46 @@
 #include "vrax/graphics/graphics.h"
 #include "vrax/input/input.h"
 
+namespace {
+
+// Places an open pop-up list in window coordinates: at its own place when it
+// fits, otherwise moved (and, when taller than the window, cut to whole rows)
+// so that all of it lies inside the window.
+Rect PopupPlace(const Control* c, const Rect& formBounds, int16_t winW, int16_t winH) {
+    Rect r{int16_t(formBounds.x + c->bounds.x), int16_t(formBounds.y + c->bounds.y), c->bounds.w, c->bounds.h};
+    const int16_t margin = 2;  // the frame drawn around the list
+    int16_t lh = LST_LineHeight(c);
+    int16_t room = int16_t(std::max(lh, int16_t(winH - 2 * margin)));
+    // As many rows as items, at least kMinRows when there are that many
+    // (lists filled at run time were laid out before they had items), and no
+    // more than the window holds.
+    constexpr int32_t kMinRows = 12;
+    int32_t rows = std::min<int32_t>(std::max<int32_t>(c->textCount, 1), std::max<int32_t>(c->bounds.h / lh, kMinRows));
+    r.h = int16_t(std::min<int32_t>(rows * lh, room / lh * lh));
+    r.w = std::min<int16_t>(r.w, int16_t(std::max(1, winW - 2 * margin)));
+    r.x = std::clamp<int16_t>(r.x, margin, int16_t(std::max<int>(margin, winW - margin - r.w)));
+    r.y = std::clamp<int16_t>(r.y, margin, int16_t(std::max<int>(margin, winH - margin - r.h)));
+    return r;
+}
+
+}  // namespace
+
 int16_t LST_Popup(Control* c) {
     FormRunGlobals* g = GUI_FormRunGlobals();
     if (!c || !c->form || !g || c->textCount <= 0) return -1;
     Form* f = c->form;
-    // Keep the list within the window.
+    // While open, the list's bounds are window coordinates and it is drawn
+    // over the whole window, so that it is never cut off by a smaller form.
     Rect saved = c->bounds;
     Rect& b = c->bounds;
-    int16_t winW = g->parent.w, winH = g->parent.h;
-    if (f->bounds.x + b.x + b.w > winW) b.x = int16_t(winW - f->bounds.x - b.w);
-    if (f->bounds.y + b.y + b.h > winH) b.y = int16_t(winH - f->bounds.y - b.h);
-    if (f->bounds.x + b.x < 0) b.x = int16_t(-f->bounds.x);
-    if (f->bounds.y + b.y < 0) b.y = int16_t(-f->bounds.y);
-    Rect area{int16_t(f->bounds.x + b.x - 2), int16_t(f->bounds.y + b.y - 2), int16_t(b.w + 4), int16_t(b.h + 4)};
+    b = PopupPlace(c, f->bounds, g->parent.w, g->parent.h);
+    Rect area{int16_t(b.x - 2), int16_t(b.y - 2), int16_t(b.w + 4), int16_t(b.h + 4)};
     Surface* under = nullptr;
     GFX_SaveBits(&under, &area);
     uint32_t oldFlags = c->flags;
     uint32_t oldFocus = f->focus;
     c->flags &= ~(ctlflag::hidden | ctlflag::layoutHidden);
+    c->flags |= ctlflag::popped;
     f->focus = CtlName(c);
     int16_t start = c->value;
     LST_ShowSelection(c);
@@ -32,6 +54,8 @@ int16_t LST_Popup(Control* c) {
     int16_t result = -2;  // still running
     g->tracking = 1;
     bool wasDown = g->penDown;
+    const int16_t winW = g->parent.w, winH = g->parent.h;
+    bool relaid = false;
     while (result == -2) {
         GUI_FormDispatch(50);
         g = GUI_FormRunGlobals();
@@ -39,8 +63,16 @@ int16_t LST_Popup(Control* c) {
             result = -1;
             break;
         }
+        // A new window size lays the forms out again (this list included):
+        // the list closes, keeping its new place.
+        if (g->parent.w != winW || g->parent.h != winH) {
+            relaid = true;
+            result = -1;
+            break;
+        }
         if (g->penDown && !wasDown) {
-            int16_t x = g->penX, y = g->penY;
+            // The pen is reported relative to the top form.
+            int16_t x = int16_t(g->penX + f->bounds.x), y = int16_t(g->penY + f->bounds.y);
             bool inside = x >= b.x && y >= b.y && x < b.x + b.w && y < b.y + b.h;
             if (!inside) {
                 result = -1;
@@ -82,9 +114,10 @@ int16_t LST_Popup(Control* c) {
     if (g) g->tracking = 0;
     if (result < 0) c->value = start;
     c->flags = oldFlags;
-    c->bounds = saved;
+    if (!relaid) c->bounds = saved;
     f->focus = oldFocus;
-    if (under) GFX_RestoreBits(&under, area.x, area.y);
+    if (under && !relaid) GFX_RestoreBits(&under, area.x, area.y);
+    GFX_SurfaceDestroy(&under);
     GUI_FormRedrawAll();
     return result;
 }

@@ -40,6 +40,23 @@ void CtlDrawText(Surface* s, int16_t font, int16_t x, int16_t y, const char* tex
     TXT_DrawText(s, &st, text, int16_t(std::min<int32_t>(length, 32767)), x, y);
 }
 
+void CtlDrawTextFit(Surface* s, int16_t font, int16_t x, int16_t y, int16_t width, const char* text,
+                    int32_t length, uint32_t color, int32_t back) {
+    if (!s || !text || length <= 0 || width <= 0) return;
+    if (CtlTextWidth(font, text, length) <= width) {
+        CtlDrawText(s, font, x, y, text, length, color, back);
+        return;
+    }
+    DrawState st = StateFor(font);
+    GFX_SetForeColor(&st, color);
+    uint32_t flags = GFX_GetTextFlags(&st) | txtflag::ellipsis;
+    if (back >= 0) GFX_SetBackColor(&st, Color(back));
+    else flags |= txtflag::transparent;
+    GFX_SetTextFlags(&st, flags);
+    GFX_SetTextWidth(&st, uint16_t(width));
+    TXT_DrawText(s, &st, text, int16_t(std::min<int32_t>(length, 32767)), x, y);
+}
+
 void CtlClick(const Form* form, const Control* c) {
     if ((form && form->muted) || (c && (c->flags & ctlflag::silent))) return;
     CtlSound(0, 0);

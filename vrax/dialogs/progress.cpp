@@ -161,8 +161,14 @@ void DrawTextLine(ProgressBox* b, const char* text) {
     const int16_t y = int16_t(bar.y - b->line);
     GFX_FillRect(b->window, nullptr, bar.x, y, bar.w, b->line, 0xFFFFFF, 0);
     if (!text) return;
-    int16_t x = (b->options & progopt::centre) ? int16_t(bar.x + (bar.w - TextWidth(text)) / 2) : bar.x;
-    DrawLabel(b->window, text, x, y, 0x000000, 0xFFFFFF);
+    // The line stays inside the box (and so inside the area the box restores
+    // when it closes): a longer text ends in "...".
+    const int16_t w = TextWidth(text);
+    int16_t x = (b->options & progopt::centre) && w < bar.w ? int16_t(bar.x + (bar.w - w) / 2) : bar.x;
+    DrawState st = TextState(0x000000, 0xFFFFFF);
+    GFX_SetTextFlags(&st, GFX_GetTextFlags(&st) | txtflag::ellipsis);
+    GFX_SetTextWidth(&st, uint16_t(std::max<int16_t>(bar.w, 1)));
+    TXT_DrawText(b->window, &st, text, int16_t(STR_Length(text)), x, y);
 }
 
 Err Draw(ProgressBox* b) {
