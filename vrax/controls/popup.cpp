@@ -55,6 +55,7 @@ int16_t LST_Popup(Control* c) {
     g->tracking = 1;
     bool wasDown = g->penDown;
     const int16_t winW = g->parent.w, winH = g->parent.h;
+    uint32_t redraws = g->redraws;
     bool relaid = false;
     while (result == -2) {
         GUI_FormDispatch(50);
@@ -69,6 +70,14 @@ int16_t LST_Popup(Control* c) {
             relaid = true;
             result = -1;
             break;
+        }
+        // The forms were drawn again (the window was uncovered): the list
+        // goes back on top of them.
+        if (g->redraws != redraws) {
+            redraws = g->redraws;
+            GFX_SurfaceDestroy(&under);
+            GFX_SaveBits(&under, &area);
+            CTL_Draw(c);
         }
         if (g->penDown && !wasDown) {
             // The pen is reported relative to the top form.

@@ -731,6 +731,7 @@ void WindowMessage(const HostEvent& ev) {
 void GUI_FormRedrawAll() {
     FormRunGlobals* g = G();
     if (!g) return;
+    ++g->redraws;
     Form* cover = nullptr;
     for (Form* f = Top(g); f; f = FormOf(f->node.next, g)) {
         const Rect& b = f->bounds;
