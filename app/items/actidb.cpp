@@ -56,6 +56,13 @@ void Ok(Form* f, ActiDetail* d, uint32_t* result) {
         ItemsAlertNotNumber(CTL_GetItemText(CTL_Find(f, TAG("cals")), 0));
         return;
     }
+    // Calories burned cannot be negative, nor longer than five digits.
+    Decimal typed;
+    if (DEC_ReadField(CTL_GetItemText(CTL_Find(f, TAG("cals")), 0), &typed) == 0 &&
+        !DietInRange(typed, kDietFieldMost)) {
+        AppAlertRange("Calories", kDietFieldMost);
+        return;
+    }
     // The calories text as it was shown keeps the stored number as it was.
     if (!std::strcmp(CTL_GetItemText(CTL_Find(f, TAG("cals")), 0), d->shownCalories))
         item.calories = d->original.calories;
