@@ -52,6 +52,18 @@ bool IsAltMnemonic(uint32_t key, uint32_t held) {
 // be typed into (so that Tab reaches every field of a form).
 bool IsStop(const Control* c) { return HasNeighbours(c) || FLD_IsEditable(c); }
 
+// Whether two objects stand on one line as a reader sees it: at the same y,
+// or overlapping vertically by at least half the taller one's height, so that
+// a button a few pixels higher than the field beside it is on the field's
+// line but a tall list beside several lines is on none of them.
+bool SameLine(const Control* a, const Control* b) {
+    const Rect& p = a->bounds;
+    const Rect& q = b->bounds;
+    if (p.y == q.y) return true;
+    const int overlap = std::min(p.y + p.h, q.y + q.h) - std::max(p.y, q.y);
+    return overlap > 0 && 2 * overlap >= std::max(p.h, q.h);
+}
+
 }  // namespace
 
 Control* GUI_FormResolveNeighbour(Form* f, uint32_t v, Control* from, int dir) {
@@ -94,36 +106,39 @@ Control* GUI_FormResolveNeighbour(Form* f, uint32_t v, Control* from, int dir) {
     auto negX = [](const Control* o) { return -long(o->bounds.x); };
     auto y = [](const Control* o) { return long(o->bounds.y); };
     auto negY = [](const Control* o) { return -long(o->bounds.y); };
-    auto rowOf = [&](int16_t row) { return [row](const Control* o) { return o->bounds.y == row; }; };
+    // A row is the line of its topmost (forwards, down) or bottom-most
+    // (backwards, up) object.
+    auto rowOf = [](const Control* row) { return [row](const Control* o) { return SameLine(o, row); }; };
     auto closestX = [fx](const Control* o) { return long(std::abs(o->bounds.x - fx)); };
+    auto onF = [from](const Control* o) { return SameLine(o, from); };
 
     switch (dir) {
     case 0:  // forwards
-        best = pick([&](const Control* o) { return o->bounds.y == fy && o->bounds.x > fx; }, x);
+        best = pick([&](const Control* o) { return onF(o) && o->bounds.x > fx; }, x);
         if (!best) {
-            Control* row = pick([&](const Control* o) { return o->bounds.y > fy; }, y);
+            Control* row = pick([&](const Control* o) { return !onF(o) && o->bounds.y > fy; }, y);
             if (!row) row = pick(any, y);  // wrap to the top row
-            if (row) best = pick(rowOf(row->bounds.y), x);
+            if (row) best = pick(rowOf(row), x);
         }
         break;
     case 1:  // backwards
-        best = pick([&](const Control* o) { return o->bounds.y == fy && o->bounds.x < fx; }, negX);
+        best = pick([&](const Control* o) { return onF(o) && o->bounds.x < fx; }, negX);
         if (!best) {
-            Control* row = pick([&](const Control* o) { return o->bounds.y < fy; }, negY);
+            Control* row = pick([&](const Control* o) { return !onF(o) && o->bounds.y < fy; }, negY);
             if (!row) row = pick(any, negY);  // wrap to the bottom row
-            if (row) best = pick(rowOf(row->bounds.y), negX);
+            if (row) best = pick(rowOf(row), negX);
         }
         break;
     case 2: {  // up
-        Control* row = pick([&](const Control* o) { return o->bounds.y < fy; }, negY);
+        Control* row = pick([&](const Control* o) { return !onF(o) && o->bounds.y < fy; }, negY);
         if (!row) row = pick(any, negY);
-        if (row) best = pick(rowOf(row->bounds.y), closestX);
+        if (row) best = pick(rowOf(row), closestX);
         break;
     }
     case 3: {  // down
-        Control* row = pick([&](const Control* o) { return o->bounds.y > fy; }, y);
+        Control* row = pick([&](const Control* o) { return !onF(o) && o->bounds.y > fy; }, y);
         if (!row) row = pick(any, y);
-        if (row) best = pick(rowOf(row->bounds.y), closestX);
+        if (row) best = pick(rowOf(row), closestX);
         break;
     }
     default: break;
@@ -177,8 +192,11 @@ bool Navigate(Form* f, uint32_t key, Control* from) {
                           intptr_t(CtlName(nb))))
         return true;
     CtlClick(f, nb);
+    // The typing leaves the field with the focus, even on a form with a
+    // single field: what is typed next must not land somewhere else than
+    // where the focus shows.
     Control* field = FocusField(f);
-    if (f->editableFields > 1 && field && field->edit && field != nb) {
+    if (field && field->edit && field != nb) {
         int16_t end = int16_t(field->edit->selStart + field->edit->selLen);
         FLD_SetSelection(field, end, end);
         CTL_SetFocus(f, 1, 0);
