@@ -95,4 +95,42 @@ TEST_F(RuntimeTest, HideAndShow) {
     GFX_SurfaceDestroy(&win);
 }
 
+// A button's mnemonic is underlined just below its letter's baseline, not at
+// the foot of the line box under the descenders and the margin.
+TEST_F(RuntimeTest, MnemonicUnderlineSitsUnderTheLetter) {
+    Form* f = NewForm(TAG("test"), kForm);
+    Control* plain = Add(f, ctlkind::butn, TAG("pla "), {10, 40, 80, 26}, {"Lo"});
+    Control* marked = Add(f, ctlkind::butn, TAG("mar "), {10, 100, 80, 26}, {"Lo"});
+    ASSERT_EQ(CTL_SetText(marked, 0, "&Lo"), 0);
+    marked->bounds = plain->bounds;
+    marked->bounds.y = 100;
+    Ready(f);
+    GUI_FormDraw(f, true);
+    Surface* win = nullptr;
+    ASSERT_EQ(GFX_SurfaceOfWindow(&win), 0);
+    // Rows (relative to each button's top) where the two drawings differ are
+    // the underline's; the plain drawing's lowest row that differs from the
+    // row above the text in the letter's columns is the letter's foot.
+    const int x0 = f->bounds.x + plain->bounds.x, w = plain->bounds.w, h = plain->bounds.h;
+    const int top0 = f->bounds.y + 40, top1 = f->bounds.y + 100;
+    int underline = -1, foot = -1;
+    for (int dy = 0; dy < h; ++dy)
+        for (int dx = 0; dx < w; ++dx) {
+            uint32_t a = GFX_GetPixelColor(win, int16_t(x0 + dx), int16_t(top0 + dy));
+            uint32_t b = GFX_GetPixelColor(win, int16_t(x0 + dx), int16_t(top1 + dy));
+            if (a != b && underline < 0) underline = dy;
+        }
+    const int lx = x0 + (w - CtlTextWidth(0, "Lo", 2)) / 2;
+    for (int dy = 2; dy < h - 2; ++dy) {
+        uint32_t left = GFX_GetPixelColor(win, int16_t(x0 + 3), int16_t(top0 + dy));
+        for (int dx = 0; dx < CtlTextWidth(0, "L", 1); ++dx)
+            if (GFX_GetPixelColor(win, int16_t(lx + dx), int16_t(top0 + dy)) != left) foot = dy;
+    }
+    GFX_SurfaceDestroy(&win);
+    ASSERT_GE(underline, 0);
+    ASSERT_GE(foot, 0);
+    EXPECT_GE(underline - foot, 1);
+    EXPECT_LE(underline - foot, 3);
+}
+
 }  // namespace

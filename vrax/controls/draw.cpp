@@ -5,6 +5,7 @@
 #include "vrax/controls/ctl_internal.h"
 #include "vrax/forms/runtime.h"
 #include "vrax/graphics/graphics.h"
+#include "vrax/text/text.h"
 
 namespace {
 
@@ -109,7 +110,10 @@ void DrawLabelText(Surface* s, Control* c, const Rect& r, uint32_t color, int32_
         int16_t mw = CtlTextWidth(c->font, text + c->mnemonicPos, 1);
         Form* f = c->form;
         uint32_t under = (f->screenDepth == 0 || f->screenDepth >= 8) && back >= 0 ? Mix(color, uint32_t(back), 1, 1) : kBlack;
-        GFX_DrawLine(s, nullptr, mx, int16_t(y + lh - 1), int16_t(mx + mw - 1), int16_t(y + lh - 1), int32_t(under));
+        // Just under the baseline, where the letter's underline belongs; the
+        // foot of the line box lies below the descenders and the margin.
+        int16_t uy = std::min<int16_t>(int16_t(y + FNT_Ascent(uint32_t(c->font)) + 1), int16_t(y + lh - 1));
+        GFX_DrawLine(s, nullptr, mx, uy, int16_t(mx + mw - 1), uy, int32_t(under));
     }
 }
 

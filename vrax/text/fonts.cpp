@@ -281,6 +281,16 @@ int16_t FNT_LineHeight(uint32_t font) {
     return int16_t(g->topMargin + g->bottomMargin + CellHeight(*g, font));
 }
 
+int16_t FNT_Ascent(uint32_t font) {
+    GraphicsGlobals* g = Globals();
+    if (!g) return 8;
+    FontRef ref(*g, font);
+    if (!ref.font) return int16_t(ref.cell * 3 / 4);
+    HostFontMetrics m{};
+    HOST_FontGetMetrics(ref.font, &m);
+    return int16_t(m.ascent);
+}
+
 void FNT_SetOption(int16_t option, int32_t value) {
     GraphicsGlobals* g = Globals();
     if (!g) return;

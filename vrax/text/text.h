@@ -31,6 +31,9 @@ constexpr uint32_t outWidth = 9, outHeight = 10, out11 = 11, out12 = 12, selStar
 Err GFX_GraphicsStart();
 Err GFX_GraphicsStop();
 int16_t FNT_LineHeight(uint32_t font);
+// Pixels from the y a text is drawn at (its glyph cell's top) down to the
+// baseline; the line's margins lie outside the cell.
+int16_t FNT_Ascent(uint32_t font);
 // Option 1: the "Fancy system fonts" preference (kept only); option 2: the
 // font scale percentage (setting it empties the font cache).
 void FNT_SetOption(int16_t option, int32_t value);
