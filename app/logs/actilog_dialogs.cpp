@@ -143,7 +143,12 @@ void AddChosen(Form* f, AddContext* ctx) {
 int16_t AddHandler(Tag, Form* f, intptr_t user, uint32_t*, int16_t event, EventArgs a) {
     AddContext* ctx = reinterpret_cast<AddContext*>(user);
     switch (event) {
-    case formevt::open: BuildAddList(f, ctx->day); return 0;
+    case formevt::open:
+        BuildAddList(f, ctx->day);
+        // The search field takes the typing at once.
+        CTL_SetFocus(f, 0, TAG("Text"));
+        CTL_SetFocus(f, 1, TAG("Text"));
+        return 0;
     case formevt::key:
         // Keys typed into the search field: Enter searches instead of
         // pressing "Add"; other keys are handled as usual, then searched.

@@ -227,6 +227,10 @@ int16_t FoodAddHandler(Tag, Form* f, intptr_t userData, uint32_t*, int16_t event
         }
         FillCategories(f);
         DietItemListBuild(f, 0, kKindFood, nullptr);
+        // The search field takes the typing at once: typing a name is what
+        // the user comes here for.
+        CTL_SetFocus(f, 0, TAG("Text"));
+        CTL_SetFocus(f, 1, TAG("Text"));
         return 0;
     }
     case formevt::drawn: DietItemListDrawEmpty(f, kKindFood); return 0;

@@ -589,6 +589,12 @@ int16_t MeasLogHandler(Tag, Form* f, intptr_t, uint32_t* result, int16_t event, 
         s->entryIndex = kNoIndex;
         HideRows(f);
         Refresh(f, s);
+        // The first value takes the typing, so that a weight can be typed
+        // straight away.
+        if (Control* first = CTL_Find(f, TAG("va00")); Shown(first)) {
+            CTL_SetFocus(f, 0, first->tag);
+            CTL_SetFocus(f, 1, first->tag);
+        }
         return 0;
     case formevt::relaid: PlaceRows(f, s); return 0;
     case formevt::select:
