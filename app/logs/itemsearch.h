@@ -27,6 +27,8 @@ struct SearchRank {
     uint16_t quality = 0;     // per query word: 3 a whole word, 2 a word's start, 1 inside a word
     uint16_t position = 0;    // sum of the indexes of the name words matched
     uint16_t leadExtra = 0;   // words of the name's leading part that no query word matched
+    bool brand = false;       // a word no query word matched is written in capitals only
+    int32_t typical = 0;      // how ordinary the unmatched words are among equal matches (SearchRankNames)
     uint16_t extra = 0;       // words of the whole name that no query word matched
     uint16_t uses = 0;        // times logged
     uint16_t length = 0;      // bytes of the name
@@ -45,11 +47,17 @@ bool SearchNameMatch(const SearchQuery& query, std::string_view name, uint16_t u
 
 // True when a ranks above b: logged more often (by classes of doubling),
 // then better word matches, matches in earlier words, fewer words of the
-// leading part not asked for, fewer words in all not asked for, logged more
+// leading part not asked for, no unasked word in capitals only (a brand),
+// more typical unasked words, fewer words in all not asked for, logged more
 // often, shorter names. Equal ranks keep their order.
 bool SearchRankBefore(const SearchRank& a, const SearchRank& b);
 
 // The indexes of the names that match, best first; ties keep the order of
-// `names`. `uses` (when not empty) gives the times each was logged.
+// `names`. `uses` (when not empty) gives the times each was logged. Among
+// names equal in the questions before it, `typical` is set from the words
+// they share: the rarest unasked word of a name (the natural logarithm of
+// the share of those names holding it; names that only add words at the end
+// of another one not counted; words without a letter left out), less 0.1 a
+// word, in 1/1024.
 std::vector<size_t> SearchRankNames(const SearchQuery& query, std::span<const std::string_view> names,
                                     std::span<const uint16_t> uses = {});
