@@ -8,7 +8,6 @@
 #include <climits>
 #include <cstring>
 #include <string>
-#include <string_view>
 #include <unordered_set>
 
 #include "app/core/appstrings.h"
@@ -200,44 +199,44 @@ std::vector<PickerRow> DietItemRowsGather(int16_t kind, uint16_t category, const
     return rows;
 }
 
-bool DietItemRowsAll(int16_t kind, const PickerProgress& progress, const PickerStop& stop,
-                     std::vector<PickerRow>* items) {
-    items->clear();
+bool DietItemRowsAll(int16_t kind, const PickerProgress& progress, const PickerStop& stop, PickerItems* items) {
+    items->rows.clear();
+    items->index.clear();
     const bool whole =
-        ForEachItem(kind, progress, stop, [&](const PickerRow& row, uint16_t) { items->push_back(row); });
+        ForEachItem(kind, progress, stop, [&](const PickerRow& row, uint16_t) { items->rows.push_back(row); });
     if (!whole) {
-        items->clear();
+        items->rows.clear();
         return false;
     }
-    std::stable_sort(items->begin(), items->end(), NameBefore);
+    std::stable_sort(items->rows.begin(), items->rows.end(), NameBefore);
+    items->index.reserve(items->rows.size());
+    for (const PickerRow& row : items->rows) items->index.add(row.name);
     return true;
 }
 
-void DietItemRowsRank(const std::vector<PickerRow>& items, const SearchQuery& query, const ItemUses* uses,
+void DietItemRowsRank(const PickerItems& items, const SearchQuery& query, const ItemUses* uses,
                       std::vector<PickerRow>* rows) {
     rows->clear();
     if (query.empty()) return;
-    std::vector<std::string_view> names;
     std::vector<uint16_t> times;
-    names.reserve(items.size());
-    if (uses && !uses->empty()) times.assign(items.size(), 0);
-    for (size_t i = 0; i < items.size(); ++i) {
-        names.emplace_back(items[i].name);
-        if (times.empty()) continue;
-        auto it = uses->find(items[i].id);
-        if (it != uses->end()) times[i] = it->second;
+    if (uses && !uses->empty()) {
+        times.assign(items.rows.size(), 0);
+        for (size_t i = 0; i < items.rows.size(); ++i) {
+            auto it = uses->find(items.rows[i].id);
+            if (it != uses->end()) times[i] = it->second;
+        }
     }
-    // The items come in the bytes of their names, which equal ranks keep.
-    const std::vector<size_t> order = SearchRankNames(query, names, times);
+    // The rows come in the bytes of their names, which equal ranks keep.
+    const std::vector<size_t> order = items.index.rank(query, times);
     rows->reserve(order.size());
-    for (size_t i : order) rows->push_back(items[i]);
+    for (size_t i : order) rows->push_back(items.rows[i]);
 }
 
 bool DietItemRowsSearch(int16_t kind, const SearchQuery& query, const ItemUses* uses,
                         const PickerProgress& progress, const PickerStop& stop, std::vector<PickerRow>* rows) {
     rows->clear();
     if (query.empty()) return true;
-    std::vector<PickerRow> items;
+    PickerItems items;
     if (!DietItemRowsAll(kind, progress, stop, &items)) return false;
     DietItemRowsRank(items, query, uses, rows);
     return true;
@@ -289,7 +288,7 @@ void DietItemTypedPrepare(PickerTyping* typing) {
 
 void DietItemTypedForget(PickerTyping* typing) {
     if (!typing) return;
-    typing->items.clear();
+    typing->items = PickerItems();
     typing->itemsRead = false;
     typing->usesRead = false;
 }

@@ -42,16 +42,21 @@ std::vector<PickerRow> DietItemRowsGather(int16_t kind, uint16_t category, const
 bool DietItemRowsSearch(int16_t kind, const SearchQuery& query, const ItemUses* uses,
                         const PickerProgress& progress, const PickerStop& stop, std::vector<PickerRow>* rows);
 
-// Every item of a kind, each code once, sorted by the bytes of the names
-// (the rows the word search ranks). False, with *items emptied, when `stop`
-// ended the reading.
-bool DietItemRowsAll(int16_t kind, const PickerProgress& progress, const PickerStop& stop,
-                     std::vector<PickerRow>* items);
+// Every item of a kind, each code once, sorted by the bytes of the names,
+// with the names made ready for the word search.
+struct PickerItems {
+    std::vector<PickerRow> rows;
+    SearchIndex index;   // the names of `rows`, in their order
+};
 
-// The word search over rows read before (DietItemRowsAll): the items
-// matching `query`, best first, ties in the order of `items`; `uses` may be
-// null.
-void DietItemRowsRank(const std::vector<PickerRow>& items, const SearchQuery& query, const ItemUses* uses,
+// Reads every item of a kind into *items. False, with *items emptied, when
+// `stop` ended the reading.
+bool DietItemRowsAll(int16_t kind, const PickerProgress& progress, const PickerStop& stop, PickerItems* items);
+
+// The word search over items read before (DietItemRowsAll): the rows
+// matching `query`, best first, ties in the bytes of their names; `uses` may
+// be null.
+void DietItemRowsRank(const PickerItems& items, const SearchQuery& query, const ItemUses* uses,
                       std::vector<PickerRow>* rows);
 
 // The logged items' rows, in the order given: each item is taken from the
@@ -79,7 +84,7 @@ struct PickerTyping {
     std::string listedText;
     ItemUses uses;
     bool usesRead = false;
-    std::vector<PickerRow> items;
+    PickerItems items;
     bool itemsRead = false;
 };
 enum class PickerTyped { none, searched, emptied };

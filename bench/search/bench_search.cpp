@@ -8,10 +8,8 @@
 // database alone, before (former method) and after.
 //   bench_search [starter food database] [folder]
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -29,38 +27,11 @@
 #include "app/records/items.h"
 #include "app/records/logs.h"
 #include "bench/bench_folder.h"
+#include "bench/bench_timing.h"
 #include "host/host.h"
 #include "vrax/support/dates.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-double MsSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
-
-double CpuMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) * 1000.0 + double(ts.tv_nsec) / 1e6;
-}
-
-// Medians of wall-clock and processor time over `runs` runs, and the worst wall-clock time.
-struct Timing {
-    double wall, cpu, worst;
-};
-template <class Work>
-Timing Time(int runs, Work work) {
-    std::vector<double> wall, cpu;
-    for (int r = 0; r < runs; ++r) {
-        auto t = Clock::now();
-        double c = CpuMs();
-        work();
-        cpu.push_back(CpuMs() - c);
-        wall.push_back(MsSince(t));
-    }
-    std::sort(wall.begin(), wall.end());
-    std::sort(cpu.begin(), cpu.end());
-    return {wall[wall.size() / 2], cpu[cpu.size() / 2], wall.back()};
-}
 
 constexpr int kUserFoods = 10000;   // every four-digit code
 constexpr int kLogEntries = kDietMaxRecords;
@@ -219,20 +190,35 @@ bool Run() {
     ItemUses uses;
     std::vector<LoggedItem> recentIds;
     size_t recentRows = 0;
-    const Timing usesTime = Time(kRuns, [&] { uses = DietItemUses(kKindFood, today); });
-    const Timing recentTime = Time(kRuns, [&] {
+    const BenchTiming usesTime = BenchTime(kRuns, [&] { uses = DietItemUses(kKindFood, today); });
+    const BenchTiming recentTime = BenchTime(kRuns, [&] {
         recentIds = FoodRecentItems(today);
         recentRows = DietItemRowsOf(kKindFood, recentIds).size();
     });
+    // What a keystroke costs: ranking the rows the picker read once (at its
+    // first idle moment); beside it that reading, a search that reads the
+    // databases itself ("Find" before any idle moment) and the former method.
+    PickerItems items;
+    const BenchTiming readTime = BenchTime(kRuns, [&] { DietItemRowsAll(kKindFood, nullptr, nullptr, &items); });
     std::printf("\nSearch over %d foods in %d databases; wall-clock median / processor median / wall-clock worst, ms "
                 "(%d runs)\n", total, list.count, kRuns);
-    std::printf("  %-18s %6s  %-24s %-24s\n", "query", "rows", "word search (ranked)", "former method");
-    for (const char* q : {"apple", "chicken breast", "e", "orange juice", "zzz"}) {
-        size_t newRows = 0, oldRows = 0;
-        Timing n = Time(kRuns, [&] { newRows = WordSearch(q, &uses).size(); });
-        Timing o = Time(kRuns, [&] { oldRows = FormerSearch(q).size(); });
-        std::printf("  %-18s %6zu  %6.1f / %5.1f / %6.1f   %6.1f / %5.1f / %6.1f  (%zu rows)\n", q, newRows, n.wall,
-                    n.cpu, n.worst, o.wall, o.cpu, o.worst, oldRows);
+    std::printf("  reading every item once (the picker's first idle moment): %zu rows, %.1f / %.1f / %.1f\n",
+                items.rows.size(), readTime.wall, readTime.cpu, readTime.worst);
+    std::printf("  %-16s %6s  %-22s %-22s %-22s\n", "query", "rows", "keystroke (ranking)", "reading and ranking",
+                "former method");
+    for (const char* q : {"apple", "chicken breast", "e", "a", "orange juice", "milk", "zzz"}) {
+        size_t newRows = 0, oldRows = 0, readRows = 0;
+        std::vector<PickerRow> rows;
+        const SearchQuery query = SearchQueryParse(q);
+        BenchTiming n = BenchTime(kRuns, [&] {
+            DietItemRowsRank(items, query, &uses, &rows);
+            newRows = rows.size();
+        });
+        BenchTiming r = BenchTime(kRuns, [&] { readRows = WordSearch(q, &uses).size(); });
+        BenchTiming o = BenchTime(kRuns, [&] { oldRows = FormerSearch(q).size(); });
+        if (readRows != newRows) return Fail("the rows of the two word searches");
+        std::printf("  %-16s %6zu  %5.1f / %5.1f / %5.1f   %5.1f / %5.1f / %5.1f   %5.1f / %5.1f / %5.1f  (%zu rows)\n",
+                    q, newRows, n.wall, n.cpu, n.worst, r.wall, r.cpu, r.worst, o.wall, o.cpu, o.worst, oldRows);
     }
     std::printf("\nFood log of %d entries (%d a day):\n", kLogEntries, kPerDay);
     std::printf("  times logged in the last 90 days: %zu foods, %.1f / %.1f / %.1f ms\n", uses.size(), usesTime.wall,
