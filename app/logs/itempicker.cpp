@@ -67,6 +67,11 @@ PickerLists FindLists(Form* form, int16_t kind) {
             food ? CTL_Find(form, TAG("qkDB")) : nullptr, food ? nullptr : CTL_Find(form, TAG("flag"))};
 }
 
+// Removes the rows of the check list and its hidden lists from `from` on.
+void CutAll(const PickerLists& lists, int16_t from) {
+    for (Control* c : {lists.list, lists.ids, lists.recs, lists.dbs, lists.flags}) CutRows(c, from);
+}
+
 // The category code selected in the form: the ctid row at catl's selection.
 uint16_t SelectedCategory(Form* form) {
     Control* catl = CTL_Find(form, TAG("catl"));
@@ -319,23 +324,15 @@ PickerTyped DietItemTypedSearch(Form* form, PickerTyping* typing, bool force, st
 
 int16_t DietItemListBuild(Form* form, int16_t firstRow, int16_t kind, const char* search) {
     const PickerLists lists = FindLists(form, kind);
-    Control* list = lists.list;
-    if (!list) return 0;
-    const bool food = kind == kKindFood;
-    Control* ids = lists.ids;
-    Control* recs = lists.recs;
-    Control* dbs = lists.dbs;
-    Control* flags = lists.flags;
-
-    int16_t first = std::clamp<int16_t>(firstRow, 0, CTL_GetCount(list));
+    if (!lists.list) return 0;
+    const int16_t first = std::clamp<int16_t>(firstRow, 0, CTL_GetCount(lists.list));
     {
-        QuietFill quiet(list);
-        CutRows(list, first);
-        for (Control* c : {ids, recs, dbs, flags}) CutRows(c, first);
+        QuietFill quiet(lists.list);
+        CutAll(lists, first);
     }
-    if (CTL_IsVisible(list)) CTL_Draw(list);
+    if (CTL_IsVisible(lists.list)) CTL_Draw(lists.list);
 
-    const uint16_t category = food ? SelectedCategory(form) : 0;
+    const uint16_t category = kind == kKindFood ? SelectedCategory(form) : 0;
     char title[100];
     AppString(TAG("Wait"), "Loading.  Please Wait...", title, sizeof title);
     ProgressBox* box = nullptr;
@@ -368,10 +365,6 @@ int16_t DietItemListFill(Form* form, int16_t firstRow, int16_t kind, const std::
     Control* list = lists.list;
     if (!list) return 0;
     const bool food = kind == kKindFood;
-    Control* ids = lists.ids;
-    Control* recs = lists.recs;
-    Control* dbs = lists.dbs;
-    Control* flags = lists.flags;
     const int16_t first = std::clamp<int16_t>(firstRow, 0, CTL_GetCount(list));
     // Rows beyond what a list can count are left out.
     const size_t room = size_t(INT16_MAX - first);
@@ -384,20 +377,19 @@ int16_t DietItemListFill(Form* form, int16_t firstRow, int16_t kind, const std::
             if (size_t(r - first) >= room) break;
             CTL_SetText(list, r, row.name);
             STR_Format(text, "%ld", int32_t(row.id));
-            SetRow(ids, r, text);
+            SetRow(lists.ids, r, text);
             if (food) {
                 STR_Format(text, "%hd", row.recordIndex);
-                SetRow(recs, r, text);
+                SetRow(lists.recs, r, text);
                 STR_Format(text, "%hd", row.dbIndex);
-                SetRow(dbs, r, text);
+                SetRow(lists.dbs, r, text);
             } else {
                 STR_Format(text, "%ld", int32_t(row.mask));
-                SetRow(flags, r, text);
+                SetRow(lists.flags, r, text);
             }
             ++r;
         }
-        CutRows(list, r);
-        for (Control* c : {ids, recs, dbs, flags}) CutRows(c, r);
+        CutAll(lists, r);
     }
     if (CTL_IsVisible(list)) CTL_Draw(list);
     DietItemListDrawEmpty(form, kind);
