@@ -125,6 +125,40 @@ TEST(SearchRank, TableOfNamesRanked) {
         {"orange juice",
          {"Beverages, orange juice drink", "Juice, orange, canned", "Orange juice, raw"},
          {"Orange juice, raw", "Juice, orange, canned", "Beverages, orange juice drink"}},
+        // a name with an unasked word in capitals only (a brand) after a
+        // plain one, even with fewer words; a capital word the query asks
+        // for, or one letter in capitals, is no brand
+        {"cereals",
+         {"Cereals, CHEERIOS", "Cereals, corn flakes", "Cereals, oats, vitamin A added"},
+         {"Cereals, corn flakes", "Cereals, oats, vitamin A added", "Cereals, CHEERIOS"}},
+        {"cheerios", {"Cereals, CHEERIOS", "Cheerios, plain"}, {"Cheerios, plain", "Cereals, CHEERIOS"}},
+        // among equal matches the name whose rarest unasked word most of them
+        // share comes first ("whole" and "fluid" against "sheep", "dry",
+        // "reduced"); then fewer words, shorter names
+        {"milk",
+         {"Milk, reduced fat, fluid", "Milk, sheep, fluid", "Milk, whole, dry", "Milk, whole, fluid"},
+         {"Milk, whole, fluid", "Milk, whole, dry", "Milk, sheep, fluid", "Milk, reduced fat, fluid"}},
+        // names that only add words at the end of another are its variants:
+        // they do not make "without" common
+        {"apple raw",
+         {"Apples, raw, with skin", "Apples, raw, without skin", "Apples, raw, without skin, cooked, boiled",
+          "Apples, raw, without skin, cooked, microwave"},
+         {"Apples, raw, with skin", "Apples, raw, without skin", "Apples, raw, without skin, cooked, boiled",
+          "Apples, raw, without skin, cooked, microwave"}},
+        // words without a letter ("2%") tell no kind: "milkfat" and "fluid"
+        // are shared, "goat" is not
+        {"milk",
+         {"Milk, 1% milkfat, fluid", "Milk, 2% milkfat, fluid", "Milk, goat, fluid"},
+         {"Milk, 1% milkfat, fluid", "Milk, 2% milkfat, fluid", "Milk, goat, fluid"}},
+        // the rarest word decides wherever it stands ("brown" and "glutinous"
+        // are as rare), each word counted costs a little ("long-grain" is two
+        // words), and only names equal in the earlier questions are compared
+        // (the baby food matches at its second word)
+        {"rice",
+         {"Babyfood, rice cereal", "Rice, brown, cooked", "Rice, white, cooked", "Rice, white, glutinous",
+          "Rice, white, long-grain, cooked"},
+         {"Rice, white, cooked", "Rice, brown, cooked", "Rice, white, glutinous", "Rice, white, long-grain, cooked",
+          "Babyfood, rice cereal"}},
         // equal ranks keep the order given
         {"kiwi", {"Kiwi, gold", "Kiwi, green"}, {"Kiwi, gold", "Kiwi, green"}},
         {"  ", {"Kiwi"}, {}},
