@@ -84,24 +84,48 @@ std::vector<PickerRow> WordSearch(const char* search, const ItemUses* uses) {
     return rows;
 }
 
-const char* const kQueries[] = {"oat", "yogurt", "orange juice", "peanut butter", "ground beef", "tuna",
-                                "apple", "egg", "milk", "banana", "chicken breast", "rice",
-                                "bread", "cheddar", "apple raw", "coffee",
-                                // one more word for the ambiguous ones
-                                "tuna canned", "milk whole", "egg whole raw", "coffee brewed"};
+const char* const kQueries[] = {
+    "oat", "yogurt", "orange juice", "peanut butter", "ground beef", "tuna", "rice", "coffee", "egg", "milk",
+    "banana", "chicken breast", "bread", "cheese", "apple raw", "apple", "cheddar", "potato", "salmon", "butter",
+    "tomato", "pasta", "broccoli", "orange", "carrot", "sugar", "flour", "tea", "chicken", "bacon", "turkey", "wine",
+    "onion", "strawberries",
+    // one more word for the ambiguous ones
+    "tuna canned", "milk whole", "egg whole raw", "coffee brewed"};
+
+// The ranking before brand-like names went after plain ones and the
+// ordinary kind first among equal matches: the same questions without
+// `brand` and `typical`.
+std::vector<PickerRow> PreviousRanking(const char* search) {
+    std::vector<PickerRow> rows;
+    DietItemRowsSearch(kKindFood, SearchQueryParse(search), nullptr, nullptr, nullptr, &rows);
+    const SearchQuery query = SearchQueryParse(search);
+    auto rank = [&](const PickerRow& row) {
+        SearchRank r;
+        SearchNameMatch(query, row.name, 0, &r);
+        r.brand = false;
+        return r;
+    };
+    std::stable_sort(rows.begin(), rows.end(), [&](const PickerRow& a, const PickerRow& b) {
+        const SearchRank ra = rank(a), rb = rank(b);
+        if (SearchRankBefore(ra, rb) != SearchRankBefore(rb, ra)) return SearchRankBefore(ra, rb);
+        return std::strcmp(a.name, b.name) < 0;
+    });
+    return rows;
+}
 
 void PrintRanking() {
     std::printf("Ranking over the starter database alone (first three rows; count)\n\n");
-    std::printf("| Query | Before (whole text, byte order) | After (word search, ranked) |\n|---|---|---|\n");
+    std::printf("| Query | Plain search (whole text, byte order) | Previous ranking | Now |\n|---|---|---|---|\n");
     for (const char* q : kQueries) {
-        auto before = FormerSearch(q);
-        auto after = WordSearch(q, nullptr);
+        auto plain = FormerSearch(q);
         auto cell = [](const std::vector<PickerRow>& rows) {
             std::string s;
             for (size_t i = 0; i < rows.size() && i < 3; ++i) s += std::to_string(i + 1) + ". " + rows[i].name + "<br>";
             return s + "(" + std::to_string(rows.size()) + " rows)";
         };
-        std::printf("| %s | %s | %s |\n", q, cell(before).c_str(), cell(after).c_str());
+        std::string first = plain.empty() ? std::string("none") : std::string("1. ") + plain[0].name;
+        std::printf("| %s | %s (%zu rows) | %s | %s |\n", q, first.c_str(), plain.size(), cell(PreviousRanking(q)).c_str(),
+                    cell(WordSearch(q, nullptr)).c_str());
     }
     std::printf("\n");
 }
