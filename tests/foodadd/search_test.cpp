@@ -293,6 +293,50 @@ TEST_F(SearchPickerTest, ASearchIsDroppedWhenAKeyComes) {
     EXPECT_EQ(again.ch, 'x');
 }
 
+// As the field is typed the items are read once (at an idle moment, or at
+// the first search) and ranked in memory; a waiting key keeps them from
+// being read; forgetting them (the database editor came back) reads them
+// again.
+TEST_F(SearchPickerTest, TypedSearchRanksTheItemsReadOnceUntilForgotten) {
+    UserFood("0001", "Apples, raw", "FR");
+    OpenSet();
+    Form* form = Load("fAdd");
+    ASSERT_TRUE(form);
+    Control* field = CTL_Find(form, TAG("Text"));
+    ASSERT_TRUE(field);
+    std::vector<PickerRow> rows;
+
+    // an idle moment with the text unchanged: nothing listed, the items read
+    PickerTyping idle{kKindFood, {}, {}, false, {}, false};
+    EXPECT_EQ(DietItemTypedSearch(form, &idle, false, &rows), PickerTyped::none);
+    EXPECT_TRUE(idle.itemsRead);
+    EXPECT_EQ(idle.items.rows.size(), 1u);
+
+    // a key waiting: neither read nor searched
+    PickerTyping busy{kKindFood, {}, {}, false, {}, false};
+    CTL_SetText(field, 0, "apple");
+    HostEvent ch;
+    ch.kind = HostEventKind::Char;
+    ch.ch = 'x';
+    HOST_PostEvent(ch);
+    EXPECT_EQ(DietItemTypedSearch(form, &busy, false, &rows), PickerTyped::none);
+    EXPECT_FALSE(busy.itemsRead);
+    HostEvent drained;
+    ASSERT_TRUE(HOST_PollEvent(&drained));
+
+    PickerTyping typing{kKindFood, {}, {}, false, {}, false};
+    ASSERT_EQ(DietItemTypedSearch(form, &typing, false, &rows), PickerTyped::searched);
+    EXPECT_EQ(Names(rows), std::vector<std::string>{"Apples, raw"});
+    // a food filed after the reading is not seen until the rows are forgotten
+    UserFood("0002", "Applesauce, canned", "FR");
+    ASSERT_EQ(DietItemTypedSearch(form, &typing, true, &rows), PickerTyped::searched);
+    EXPECT_EQ(Names(rows), std::vector<std::string>{"Apples, raw"});
+    DietItemTypedForget(&typing);
+    EXPECT_FALSE(typing.itemsRead);
+    ASSERT_EQ(DietItemTypedSearch(form, &typing, true, &rows), PickerTyped::searched);
+    EXPECT_EQ(Names(rows), (std::vector<std::string>{"Apples, raw", "Applesauce, canned"}));
+}
+
 // Thousands of foods with one damaged record among them: the search lists
 // every sound match and leaves the database as it was.
 TEST_F(SearchPickerTest, DamagedRecordAmongThousands) {
