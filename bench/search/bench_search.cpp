@@ -1,11 +1,13 @@
 // Word search benchmark on the starter food database (copied from the
 // build's share/brisquel, or the file named first) beside a full user food
 // database of 10,000 generated foods (seeded) and a full food log of 32,767
-// entries. Times one search over every item database with the word search
-// and with the former method (the whole text as one piece, ASCII case
-// ignored, rows in byte order), and building "Recently Eaten" from the log.
-// First it prints the first three rows of everyday queries over the starter
-// database alone, before (former method) and after.
+// entries. Times reading every item once (what the picker does at its first
+// idle moment), a keystroke (ranking those rows in memory), a search that
+// reads the databases itself, the former method (the whole text as one
+// piece, ASCII case ignored, rows in byte order), and building "Recently
+// Eaten" from the log. First it prints the first three rows of everyday
+// queries over the starter database alone: the former method, the ranking
+// before the brand and ordinary-kind questions, and the ranking now.
 //   bench_search [starter food database] [folder]
 #include <algorithm>
 #include <cstdio>
