@@ -77,7 +77,7 @@ struct AddContext {
     Tag lastAdded;
     bool drawn;
     // The search field as it is typed.
-    PickerTyping typing{kKindActi, {}, {}, false};
+    PickerTyping typing{kKindActi, {}, {}, false, {}, false};
 };
 
 // Removes the rows of activities already logged today.

@@ -31,7 +31,7 @@ struct AddRun {
     int16_t meal;
     // The search field as it is typed (the text the list was last made for,
     // "" for a category or the foods eaten lately).
-    PickerTyping typing{kKindFood, {}, {}, false};
+    PickerTyping typing{kKindFood, {}, {}, false, {}, false};
 };
 
 // The first row of the "from:" pop-up, above the categories.
@@ -244,6 +244,7 @@ int16_t FoodAddHandler(Tag, Form* f, intptr_t userData, uint32_t*, int16_t event
             // The editor may change foods and categories: everything is listed anew.
             FoodDbOpen();
             FillCategories(f);
+            DietItemTypedForget(&run->typing);
             ClearSearch(f, run);
             DietItemListBuild(f, 0, kKindFood, nullptr);
             return 1;

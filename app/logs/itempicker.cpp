@@ -50,6 +50,28 @@ void SetRow(Control* c, int16_t row, const char* text) {
     CTL_SetText(c, row, text);
 }
 
+// The check list lac1 and its hidden lists: ids1, with qrec and qkDB for
+// foods or flag for activities (null where the kind has none).
+struct PickerLists {
+    Control* list;
+    Control* ids;
+    Control* recs;
+    Control* dbs;
+    Control* flags;
+};
+
+PickerLists FindLists(Form* form, int16_t kind) {
+    if (!form) return {};
+    const bool food = kind == kKindFood;
+    return {CTL_Find(form, TAG("lac1")), CTL_Find(form, TAG("ids1")), food ? CTL_Find(form, TAG("qrec")) : nullptr,
+            food ? CTL_Find(form, TAG("qkDB")) : nullptr, food ? nullptr : CTL_Find(form, TAG("flag"))};
+}
+
+// Removes the rows of the check list and its hidden lists from `from` on.
+void CutAll(const PickerLists& lists, int16_t from) {
+    for (Control* c : {lists.list, lists.ids, lists.recs, lists.dbs, lists.flags}) CutRows(c, from);
+}
+
 // The category code selected in the form: the ctid row at catl's selection.
 uint16_t SelectedCategory(Form* form) {
     Control* catl = CTL_Find(form, TAG("catl"));
@@ -182,32 +204,46 @@ std::vector<PickerRow> DietItemRowsGather(int16_t kind, uint16_t category, const
     return rows;
 }
 
+bool DietItemRowsAll(int16_t kind, const PickerProgress& progress, const PickerStop& stop, PickerItems* items) {
+    items->rows.clear();
+    items->index.clear();
+    const bool whole =
+        ForEachItem(kind, progress, stop, [&](const PickerRow& row, uint16_t) { items->rows.push_back(row); });
+    if (!whole) {
+        items->rows.clear();
+        return false;
+    }
+    std::stable_sort(items->rows.begin(), items->rows.end(), NameBefore);
+    items->index.reserve(items->rows.size());
+    for (const PickerRow& row : items->rows) items->index.add(row.name);
+    return true;
+}
+
+void DietItemRowsRank(const PickerItems& items, const SearchQuery& query, const ItemUses* uses,
+                      std::vector<PickerRow>* rows) {
+    rows->clear();
+    if (query.empty()) return;
+    std::vector<uint16_t> times;
+    if (uses && !uses->empty()) {
+        times.assign(items.rows.size(), 0);
+        for (size_t i = 0; i < items.rows.size(); ++i) {
+            auto it = uses->find(items.rows[i].id);
+            if (it != uses->end()) times[i] = it->second;
+        }
+    }
+    // The rows come in the bytes of their names, which equal ranks keep.
+    const std::vector<size_t> order = items.index.rank(query, times);
+    rows->reserve(order.size());
+    for (size_t i : order) rows->push_back(items.rows[i]);
+}
+
 bool DietItemRowsSearch(int16_t kind, const SearchQuery& query, const ItemUses* uses,
                         const PickerProgress& progress, const PickerStop& stop, std::vector<PickerRow>* rows) {
     rows->clear();
     if (query.empty()) return true;
-    struct Hit {
-        PickerRow row;
-        SearchRank rank;
-    };
-    std::vector<Hit> hits;
-    const bool whole = ForEachItem(kind, progress, stop, [&](const PickerRow& row, uint16_t) {
-        uint16_t times = 0;
-        if (uses) {
-            auto it = uses->find(row.id);
-            if (it != uses->end()) times = it->second;
-        }
-        SearchRank rank;
-        if (SearchNameMatch(query, row.name, times, &rank)) hits.push_back({row, rank});
-    });
-    if (!whole) return false;
-    std::sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
-        if (SearchRankBefore(a.rank, b.rank)) return true;
-        if (SearchRankBefore(b.rank, a.rank)) return false;
-        return NameBefore(a.row, b.row);
-    });
-    rows->reserve(hits.size());
-    for (const Hit& h : hits) rows->push_back(h.row);
+    PickerItems items;
+    if (!DietItemRowsAll(kind, progress, stop, &items)) return false;
+    DietItemRowsRank(items, query, uses, rows);
     return true;
 }
 
@@ -249,40 +285,54 @@ std::vector<PickerRow> DietItemRowsOf(int16_t kind, const std::vector<LoggedItem
     return rows;
 }
 
+void DietItemTypedPrepare(PickerTyping* typing) {
+    if (!typing || typing->itemsRead || INP_InputWaiting(false)) return;
+    const PickerStop stop = [] { return INP_InputWaiting(false); };
+    typing->itemsRead = DietItemRowsAll(typing->kind, nullptr, stop, &typing->items);
+}
+
+void DietItemTypedForget(PickerTyping* typing) {
+    if (!typing) return;
+    typing->items = PickerItems();
+    typing->itemsRead = false;
+    typing->usesRead = false;
+}
+
 PickerTyped DietItemTypedSearch(Form* form, PickerTyping* typing, bool force, std::vector<PickerRow>* rows) {
     Control* field = form ? CTL_Find(form, TAG("Text")) : nullptr;
     if (!field || !typing) return PickerTyped::none;
     const std::string text = CTL_GetItemText(field, 0);
-    if (!force && (text == typing->listedText || INP_InputWaiting(false))) return PickerTyped::none;
+    if (!force && (text == typing->listedText || INP_InputWaiting(false))) {
+        DietItemTypedPrepare(typing);   // an idle moment: the items are read once, ahead of the typing
+        return PickerTyped::none;
+    }
     if (text.empty()) return PickerTyped::emptied;
     if (!typing->usesRead) {
         typing->uses = DietItemUses(typing->kind, TIM_Now());
         typing->usesRead = true;
     }
-    const PickerStop stop = [force] { return !force && INP_InputWaiting(false); };
-    if (!DietItemRowsSearch(typing->kind, SearchQueryParse(text), &typing->uses, nullptr, stop, rows))
-        return PickerTyped::none;
+    if (!typing->itemsRead) {
+        // Not read yet: read now, dropped when a key comes first.
+        const PickerStop stop = [force] { return !force && INP_InputWaiting(false); };
+        typing->itemsRead = DietItemRowsAll(typing->kind, nullptr, stop, &typing->items);
+        if (!typing->itemsRead) return PickerTyped::none;
+    }
+    if (!force && INP_InputWaiting(false)) return PickerTyped::none;
+    DietItemRowsRank(typing->items, SearchQueryParse(text), &typing->uses, rows);
     return PickerTyped::searched;
 }
 
 int16_t DietItemListBuild(Form* form, int16_t firstRow, int16_t kind, const char* search) {
-    Control* list = form ? CTL_Find(form, TAG("lac1")) : nullptr;
-    if (!list) return 0;
-    const bool food = kind == kKindFood;
-    Control* ids = CTL_Find(form, TAG("ids1"));
-    Control* recs = food ? CTL_Find(form, TAG("qrec")) : nullptr;
-    Control* dbs = food ? CTL_Find(form, TAG("qkDB")) : nullptr;
-    Control* flags = food ? nullptr : CTL_Find(form, TAG("flag"));
-
-    int16_t first = std::clamp<int16_t>(firstRow, 0, CTL_GetCount(list));
+    const PickerLists lists = FindLists(form, kind);
+    if (!lists.list) return 0;
+    const int16_t first = std::clamp<int16_t>(firstRow, 0, CTL_GetCount(lists.list));
     {
-        QuietFill quiet(list);
-        CutRows(list, first);
-        for (Control* c : {ids, recs, dbs, flags}) CutRows(c, first);
+        QuietFill quiet(lists.list);
+        CutAll(lists, first);
     }
-    if (CTL_IsVisible(list)) CTL_Draw(list);
+    if (CTL_IsVisible(lists.list)) CTL_Draw(lists.list);
 
-    const uint16_t category = food ? SelectedCategory(form) : 0;
+    const uint16_t category = kind == kKindFood ? SelectedCategory(form) : 0;
     char title[100];
     AppString(TAG("Wait"), "Loading.  Please Wait...", title, sizeof title);
     ProgressBox* box = nullptr;
@@ -311,13 +361,10 @@ int16_t DietItemListBuild(Form* form, int16_t firstRow, int16_t kind, const char
 }
 
 int16_t DietItemListFill(Form* form, int16_t firstRow, int16_t kind, const std::vector<PickerRow>& rows) {
-    Control* list = form ? CTL_Find(form, TAG("lac1")) : nullptr;
+    const PickerLists lists = FindLists(form, kind);
+    Control* list = lists.list;
     if (!list) return 0;
     const bool food = kind == kKindFood;
-    Control* ids = CTL_Find(form, TAG("ids1"));
-    Control* recs = food ? CTL_Find(form, TAG("qrec")) : nullptr;
-    Control* dbs = food ? CTL_Find(form, TAG("qkDB")) : nullptr;
-    Control* flags = food ? nullptr : CTL_Find(form, TAG("flag"));
     const int16_t first = std::clamp<int16_t>(firstRow, 0, CTL_GetCount(list));
     // Rows beyond what a list can count are left out.
     const size_t room = size_t(INT16_MAX - first);
@@ -330,20 +377,19 @@ int16_t DietItemListFill(Form* form, int16_t firstRow, int16_t kind, const std::
             if (size_t(r - first) >= room) break;
             CTL_SetText(list, r, row.name);
             STR_Format(text, "%ld", int32_t(row.id));
-            SetRow(ids, r, text);
+            SetRow(lists.ids, r, text);
             if (food) {
                 STR_Format(text, "%hd", row.recordIndex);
-                SetRow(recs, r, text);
+                SetRow(lists.recs, r, text);
                 STR_Format(text, "%hd", row.dbIndex);
-                SetRow(dbs, r, text);
+                SetRow(lists.dbs, r, text);
             } else {
                 STR_Format(text, "%ld", int32_t(row.mask));
-                SetRow(flags, r, text);
+                SetRow(lists.flags, r, text);
             }
             ++r;
         }
-        CutRows(list, r);
-        for (Control* c : {ids, recs, dbs, flags}) CutRows(c, r);
+        CutAll(lists, r);
     }
     if (CTL_IsVisible(list)) CTL_Draw(list);
     DietItemListDrawEmpty(form, kind);

@@ -42,6 +42,23 @@ std::vector<PickerRow> DietItemRowsGather(int16_t kind, uint16_t category, const
 bool DietItemRowsSearch(int16_t kind, const SearchQuery& query, const ItemUses* uses,
                         const PickerProgress& progress, const PickerStop& stop, std::vector<PickerRow>* rows);
 
+// Every item of a kind, each code once, sorted by the bytes of the names,
+// with the names made ready for the word search.
+struct PickerItems {
+    std::vector<PickerRow> rows;
+    SearchIndex index;   // the names of `rows`, in their order
+};
+
+// Reads every item of a kind into *items. False, with *items emptied, when
+// `stop` ended the reading.
+bool DietItemRowsAll(int16_t kind, const PickerProgress& progress, const PickerStop& stop, PickerItems* items);
+
+// The word search over items read before (DietItemRowsAll): the rows
+// matching `query`, best first, ties in the bytes of their names; `uses` may
+// be null.
+void DietItemRowsRank(const PickerItems& items, const SearchQuery& query, const ItemUses* uses,
+                      std::vector<PickerRow>* rows);
+
 // The logged items' rows, in the order given: each item is taken from the
 // place its entry names when that record holds its code, else from the first
 // item database that holds it; an item no database holds is left out.
@@ -59,13 +76,16 @@ int16_t DietItemListFill(Form* form, int16_t firstRow, int16_t kind, const std::
 int16_t DietItemListKeepTicked(Form* form, int16_t kind, bool brackets);
 
 // A picker's search field (`Text`) followed as it is typed: the text the
-// list was last made for and the times each item was logged lately (read at
-// the first search).
+// list was last made for, the times each item was logged lately (read at
+// the first search) and every item of the kind (read once, at the first idle
+// moment or search, so that a keystroke only ranks rows in memory).
 struct PickerTyping {
     int16_t kind = 0;
     std::string listedText;
     ItemUses uses;
     bool usesRead = false;
+    PickerItems items;
+    bool itemsRead = false;
 };
 enum class PickerTyped { none, searched, emptied };
 // When the field's text differs from the one the list was made for (or with
@@ -74,7 +94,16 @@ enum class PickerTyped { none, searched, emptied };
 // interrupts is dropped (`none`), so the next key or idle moment starts
 // afresh. The caller fills the list and sets listedText on `searched` and
 // `emptied`.
+// Idle moments with the text unchanged read the items ahead of the typing
+// (dropped when a key comes, tried again at the next one).
 PickerTyped DietItemTypedSearch(Form* form, PickerTyping* typing, bool force, std::vector<PickerRow>* rows);
+
+// Reads the items of typing->kind unless they are read already or a key waits.
+void DietItemTypedPrepare(PickerTyping* typing);
+
+// Forgets the items and the log counts read (an item database changed): the
+// next search reads them again.
+void DietItemTypedForget(PickerTyping* typing);
 
 // Draws the picker's empty-list text (string control noFD for food, noAC for
 // activities) inside the list lac1 when the list has no rows.

@@ -6,8 +6,6 @@
 // item, then the engine's sort), measured once.
 //   bench_foodadd [folder]   (default: a fresh folder under /tmp)
 #include <algorithm>
-#include <chrono>
-#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +15,7 @@
 #include <vector>
 
 #include "bench/bench_folder.h"
+#include "bench/bench_timing.h"
 #include "app/core/globals.h"
 #include "app/core/start.h"
 #include "app/logs/foodadd.h"
@@ -34,33 +33,6 @@
 #include "vrax/support/strings.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-double MsSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
-
-// Processor time of this process (user and system), which a loaded machine
-// does not stretch the way it stretches the wall clock.
-double CpuMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) * 1000.0 + double(ts.tv_nsec) / 1e6;
-}
-
-// Times `work` kRuns times: the medians of wall-clock and processor time.
-template <class Work>
-std::pair<double, double> Time(int runs, Work work) {
-    std::vector<double> wall, cpu;
-    for (int r = 0; r < runs; ++r) {
-        auto t = Clock::now();
-        double c = CpuMs();
-        work();
-        cpu.push_back(CpuMs() - c);
-        wall.push_back(MsSince(t));
-    }
-    std::sort(wall.begin(), wall.end());
-    std::sort(cpu.begin(), cpu.end());
-    return {wall[wall.size() / 2], cpu[cpu.size() / 2]};
-}
 
 constexpr int kFoods = 7200;
 constexpr uint32_t kSeed = 20261214;
@@ -215,24 +187,23 @@ bool Run() {
     constexpr int kRuns = 9;
     size_t catRows = 0, searchRows = 0;
     int16_t catFill = 0, searchFill = 0;
-    auto gatherCat = Time(kRuns, [&] { catRows = DietItemRowsGather(kKindFood, kFruitVeg, nullptr, nullptr).size(); });
-    auto fillCat = Time(kRuns, [&] { catFill = DietItemListBuild(form, 0, kKindFood, nullptr); });
-    auto gatherSearch = Time(kRuns, [&] { searchRows = DietItemRowsGather(kKindFood, 0, "apple", nullptr).size(); });
-    auto fillSearch = Time(kRuns, [&] { searchFill = DietItemListBuild(form, 0, kKindFood, "apple"); });
+    auto gatherCat = BenchTime(kRuns, [&] { catRows = DietItemRowsGather(kKindFood, kFruitVeg, nullptr, nullptr).size(); });
+    auto fillCat = BenchTime(kRuns, [&] { catFill = DietItemListBuild(form, 0, kKindFood, nullptr); });
+    auto gatherSearch = BenchTime(kRuns, [&] { searchRows = DietItemRowsGather(kKindFood, 0, "apple", nullptr).size(); });
+    auto fillSearch = BenchTime(kRuns, [&] { searchFill = DietItemListBuild(form, 0, kKindFood, "apple"); });
     GUI_FormClose(&form);
     if (catRows != size_t(catFill) || searchRows != size_t(searchFill)) return Fail("row counts");
 
     int scratchCat = 0, scratchSearch = 0;
-    auto scratchCatMs = Time(1, [&] { scratchCat = ScratchList(kFruitVeg, nullptr); });
-    auto scratchSearchMs = Time(1, [&] { scratchSearch = ScratchList(0, "apple"); });
+    auto scratchCatMs = BenchTime(1, [&] { scratchCat = ScratchList(kFruitVeg, nullptr); });
+    auto scratchSearchMs = BenchTime(1, [&] { scratchSearch = ScratchList(0, "apple"); });
     if (scratchCat != int(catRows) || scratchSearch != int(searchRows)) return Fail("scratch row counts");
 
     std::printf("Item picker, %d foods (seed %u); wall-clock / processor time in ms\n", kFoods, kSeed);
     std::printf("  %-32s %5s  %-15s %-15s %-17s\n", "", "rows", "gather", "picker fill", "scratch db (once)");
-    auto line = [](const char* what, size_t rows, std::pair<double, double> g, std::pair<double, double> f,
-                   std::pair<double, double> s) {
-        std::printf("  %-32s %5zu  %6.1f / %6.1f %6.1f / %6.1f %8.1f / %6.1f\n", what, rows, g.first, g.second,
-                    f.first, f.second, s.first, s.second);
+    auto line = [](const char* what, size_t rows, BenchTiming g, BenchTiming f, BenchTiming s) {
+        std::printf("  %-32s %5zu  %6.1f / %6.1f %6.1f / %6.1f %8.1f / %6.1f\n", what, rows, g.wall, g.cpu, f.wall,
+                    f.cpu, s.wall, s.cpu);
     };
     line("category Fruits and Vegetables", catRows, gatherCat, fillCat, scratchCatMs);
     line("search \"apple\" over all foods", searchRows, gatherSearch, fillSearch, scratchSearchMs);

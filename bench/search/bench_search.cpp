@@ -1,17 +1,17 @@
 // Word search benchmark on the starter food database (copied from the
 // build's share/brisquel, or the file named first) beside a full user food
 // database of 10,000 generated foods (seeded) and a full food log of 32,767
-// entries. Times one search over every item database with the word search
-// and with the former method (the whole text as one piece, ASCII case
-// ignored, rows in byte order), and building "Recently Eaten" from the log.
-// First it prints the first three rows of everyday queries over the starter
-// database alone, before (former method) and after.
+// entries. Times reading every item once (what the picker does at its first
+// idle moment), a keystroke (ranking those rows in memory), a search that
+// reads the databases itself, the former method (the whole text as one
+// piece, ASCII case ignored, rows in byte order), and building "Recently
+// Eaten" from the log. First it prints the first three rows of everyday
+// queries over the starter database alone: the former method, the ranking
+// before the brand and ordinary-kind questions, and the ranking now.
 //   bench_search [starter food database] [folder]
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -29,38 +29,11 @@
 #include "app/records/items.h"
 #include "app/records/logs.h"
 #include "bench/bench_folder.h"
+#include "bench/bench_timing.h"
 #include "host/host.h"
 #include "vrax/support/dates.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-double MsSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
-
-double CpuMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) * 1000.0 + double(ts.tv_nsec) / 1e6;
-}
-
-// Medians of wall-clock and processor time over `runs` runs, and the worst wall-clock time.
-struct Timing {
-    double wall, cpu, worst;
-};
-template <class Work>
-Timing Time(int runs, Work work) {
-    std::vector<double> wall, cpu;
-    for (int r = 0; r < runs; ++r) {
-        auto t = Clock::now();
-        double c = CpuMs();
-        work();
-        cpu.push_back(CpuMs() - c);
-        wall.push_back(MsSince(t));
-    }
-    std::sort(wall.begin(), wall.end());
-    std::sort(cpu.begin(), cpu.end());
-    return {wall[wall.size() / 2], cpu[cpu.size() / 2], wall.back()};
-}
 
 constexpr int kUserFoods = 10000;   // every four-digit code
 constexpr int kLogEntries = kDietMaxRecords;
@@ -113,24 +86,48 @@ std::vector<PickerRow> WordSearch(const char* search, const ItemUses* uses) {
     return rows;
 }
 
-const char* const kQueries[] = {"oat", "yogurt", "orange juice", "peanut butter", "ground beef", "tuna",
-                                "apple", "egg", "milk", "banana", "chicken breast", "rice",
-                                "bread", "cheddar", "apple raw", "coffee",
-                                // one more word for the ambiguous ones
-                                "tuna canned", "milk whole", "egg whole raw", "coffee brewed"};
+const char* const kQueries[] = {
+    "oat", "yogurt", "orange juice", "peanut butter", "ground beef", "tuna", "rice", "coffee", "egg", "milk",
+    "banana", "chicken breast", "bread", "cheese", "apple raw", "apple", "cheddar", "potato", "salmon", "butter",
+    "tomato", "pasta", "broccoli", "orange", "carrot", "sugar", "flour", "tea", "chicken", "bacon", "turkey", "wine",
+    "onion", "strawberries",
+    // one more word for the ambiguous ones
+    "tuna canned", "milk whole", "egg whole raw", "coffee brewed"};
+
+// The ranking before brand-like names went after plain ones and the
+// ordinary kind first among equal matches: the same questions without
+// `brand` and `typical`.
+std::vector<PickerRow> PreviousRanking(const char* search) {
+    std::vector<PickerRow> rows;
+    DietItemRowsSearch(kKindFood, SearchQueryParse(search), nullptr, nullptr, nullptr, &rows);
+    const SearchQuery query = SearchQueryParse(search);
+    auto rank = [&](const PickerRow& row) {
+        SearchRank r;
+        SearchNameMatch(query, row.name, 0, &r);
+        r.brand = false;
+        return r;
+    };
+    std::stable_sort(rows.begin(), rows.end(), [&](const PickerRow& a, const PickerRow& b) {
+        const SearchRank ra = rank(a), rb = rank(b);
+        if (SearchRankBefore(ra, rb) != SearchRankBefore(rb, ra)) return SearchRankBefore(ra, rb);
+        return std::strcmp(a.name, b.name) < 0;
+    });
+    return rows;
+}
 
 void PrintRanking() {
     std::printf("Ranking over the starter database alone (first three rows; count)\n\n");
-    std::printf("| Query | Before (whole text, byte order) | After (word search, ranked) |\n|---|---|---|\n");
+    std::printf("| Query | Plain search (whole text, byte order) | Previous ranking | Now |\n|---|---|---|---|\n");
     for (const char* q : kQueries) {
-        auto before = FormerSearch(q);
-        auto after = WordSearch(q, nullptr);
+        auto plain = FormerSearch(q);
         auto cell = [](const std::vector<PickerRow>& rows) {
             std::string s;
             for (size_t i = 0; i < rows.size() && i < 3; ++i) s += std::to_string(i + 1) + ". " + rows[i].name + "<br>";
             return s + "(" + std::to_string(rows.size()) + " rows)";
         };
-        std::printf("| %s | %s | %s |\n", q, cell(before).c_str(), cell(after).c_str());
+        std::string first = plain.empty() ? std::string("none") : std::string("1. ") + plain[0].name;
+        std::printf("| %s | %s (%zu rows) | %s | %s |\n", q, first.c_str(), plain.size(), cell(PreviousRanking(q)).c_str(),
+                    cell(WordSearch(q, nullptr)).c_str());
     }
     std::printf("\n");
 }
@@ -219,20 +216,35 @@ bool Run() {
     ItemUses uses;
     std::vector<LoggedItem> recentIds;
     size_t recentRows = 0;
-    const Timing usesTime = Time(kRuns, [&] { uses = DietItemUses(kKindFood, today); });
-    const Timing recentTime = Time(kRuns, [&] {
+    const BenchTiming usesTime = BenchTime(kRuns, [&] { uses = DietItemUses(kKindFood, today); });
+    const BenchTiming recentTime = BenchTime(kRuns, [&] {
         recentIds = FoodRecentItems(today);
         recentRows = DietItemRowsOf(kKindFood, recentIds).size();
     });
+    // What a keystroke costs: ranking the rows the picker read once (at its
+    // first idle moment); beside it that reading, a search that reads the
+    // databases itself ("Find" before any idle moment) and the former method.
+    PickerItems items;
+    const BenchTiming readTime = BenchTime(kRuns, [&] { DietItemRowsAll(kKindFood, nullptr, nullptr, &items); });
     std::printf("\nSearch over %d foods in %d databases; wall-clock median / processor median / wall-clock worst, ms "
                 "(%d runs)\n", total, list.count, kRuns);
-    std::printf("  %-18s %6s  %-24s %-24s\n", "query", "rows", "word search (ranked)", "former method");
-    for (const char* q : {"apple", "chicken breast", "e", "orange juice", "zzz"}) {
-        size_t newRows = 0, oldRows = 0;
-        Timing n = Time(kRuns, [&] { newRows = WordSearch(q, &uses).size(); });
-        Timing o = Time(kRuns, [&] { oldRows = FormerSearch(q).size(); });
-        std::printf("  %-18s %6zu  %6.1f / %5.1f / %6.1f   %6.1f / %5.1f / %6.1f  (%zu rows)\n", q, newRows, n.wall,
-                    n.cpu, n.worst, o.wall, o.cpu, o.worst, oldRows);
+    std::printf("  reading every item once (the picker's first idle moment): %zu rows, %.1f / %.1f / %.1f\n",
+                items.rows.size(), readTime.wall, readTime.cpu, readTime.worst);
+    std::printf("  %-16s %6s  %-22s %-22s %-22s\n", "query", "rows", "keystroke (ranking)", "reading and ranking",
+                "former method");
+    for (const char* q : {"apple", "chicken breast", "e", "a", "orange juice", "milk", "zzz"}) {
+        size_t newRows = 0, oldRows = 0, readRows = 0;
+        std::vector<PickerRow> rows;
+        const SearchQuery query = SearchQueryParse(q);
+        BenchTiming n = BenchTime(kRuns, [&] {
+            DietItemRowsRank(items, query, &uses, &rows);
+            newRows = rows.size();
+        });
+        BenchTiming r = BenchTime(kRuns, [&] { readRows = WordSearch(q, &uses).size(); });
+        BenchTiming o = BenchTime(kRuns, [&] { oldRows = FormerSearch(q).size(); });
+        if (readRows != newRows) return Fail("the rows of the two word searches");
+        std::printf("  %-16s %6zu  %5.1f / %5.1f / %5.1f   %5.1f / %5.1f / %5.1f   %5.1f / %5.1f / %5.1f  (%zu rows)\n",
+                    q, newRows, n.wall, n.cpu, n.worst, r.wall, r.cpu, r.worst, o.wall, o.cpu, o.worst, oldRows);
     }
     std::printf("\nFood log of %d entries (%d a day):\n", kLogEntries, kPerDay);
     std::printf("  times logged in the last 90 days: %zu foods, %.1f / %.1f / %.1f ms\n", uses.size(), usesTime.wall,

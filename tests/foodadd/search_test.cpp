@@ -125,6 +125,40 @@ TEST(SearchRank, TableOfNamesRanked) {
         {"orange juice",
          {"Beverages, orange juice drink", "Juice, orange, canned", "Orange juice, raw"},
          {"Orange juice, raw", "Juice, orange, canned", "Beverages, orange juice drink"}},
+        // a name with an unasked word in capitals only (a brand) after a
+        // plain one, even with fewer words; a capital word the query asks
+        // for, or one letter in capitals, is no brand
+        {"cereals",
+         {"Cereals, CHEERIOS", "Cereals, corn flakes", "Cereals, oats, vitamin A added"},
+         {"Cereals, corn flakes", "Cereals, oats, vitamin A added", "Cereals, CHEERIOS"}},
+        {"cheerios", {"Cereals, CHEERIOS", "Cheerios, plain"}, {"Cheerios, plain", "Cereals, CHEERIOS"}},
+        // among equal matches the name whose rarest unasked word most of them
+        // share comes first ("whole" and "fluid" against "sheep", "dry",
+        // "reduced"); then fewer words, shorter names
+        {"milk",
+         {"Milk, reduced fat, fluid", "Milk, sheep, fluid", "Milk, whole, dry", "Milk, whole, fluid"},
+         {"Milk, whole, fluid", "Milk, whole, dry", "Milk, sheep, fluid", "Milk, reduced fat, fluid"}},
+        // names that only add words at the end of another are its variants:
+        // they do not make "without" common
+        {"apple raw",
+         {"Apples, raw, with skin", "Apples, raw, without skin", "Apples, raw, without skin, cooked, boiled",
+          "Apples, raw, without skin, cooked, microwave"},
+         {"Apples, raw, with skin", "Apples, raw, without skin", "Apples, raw, without skin, cooked, boiled",
+          "Apples, raw, without skin, cooked, microwave"}},
+        // words without a letter ("2%") tell no kind: "milkfat" and "fluid"
+        // are shared, "goat" is not
+        {"milk",
+         {"Milk, 1% milkfat, fluid", "Milk, 2% milkfat, fluid", "Milk, goat, fluid"},
+         {"Milk, 1% milkfat, fluid", "Milk, 2% milkfat, fluid", "Milk, goat, fluid"}},
+        // the rarest word decides wherever it stands ("brown" and "glutinous"
+        // are as rare), each word counted costs a little ("long-grain" is two
+        // words), and only names equal in the earlier questions are compared
+        // (the baby food matches at its second word)
+        {"rice",
+         {"Babyfood, rice cereal", "Rice, brown, cooked", "Rice, white, cooked", "Rice, white, glutinous",
+          "Rice, white, long-grain, cooked"},
+         {"Rice, white, cooked", "Rice, brown, cooked", "Rice, white, glutinous", "Rice, white, long-grain, cooked",
+          "Babyfood, rice cereal"}},
         // equal ranks keep the order given
         {"kiwi", {"Kiwi, gold", "Kiwi, green"}, {"Kiwi, gold", "Kiwi, green"}},
         {"  ", {"Kiwi"}, {}},
@@ -257,6 +291,50 @@ TEST_F(SearchPickerTest, ASearchIsDroppedWhenAKeyComes) {
     ASSERT_TRUE(HOST_PollEvent(&again));
     EXPECT_EQ(again.kind, HostEventKind::Char);
     EXPECT_EQ(again.ch, 'x');
+}
+
+// As the field is typed the items are read once (at an idle moment, or at
+// the first search) and ranked in memory; a waiting key keeps them from
+// being read; forgetting them (the database editor came back) reads them
+// again.
+TEST_F(SearchPickerTest, TypedSearchRanksTheItemsReadOnceUntilForgotten) {
+    UserFood("0001", "Apples, raw", "FR");
+    OpenSet();
+    Form* form = Load("fAdd");
+    ASSERT_TRUE(form);
+    Control* field = CTL_Find(form, TAG("Text"));
+    ASSERT_TRUE(field);
+    std::vector<PickerRow> rows;
+
+    // an idle moment with the text unchanged: nothing listed, the items read
+    PickerTyping idle{kKindFood, {}, {}, false, {}, false};
+    EXPECT_EQ(DietItemTypedSearch(form, &idle, false, &rows), PickerTyped::none);
+    EXPECT_TRUE(idle.itemsRead);
+    EXPECT_EQ(idle.items.rows.size(), 1u);
+
+    // a key waiting: neither read nor searched
+    PickerTyping busy{kKindFood, {}, {}, false, {}, false};
+    CTL_SetText(field, 0, "apple");
+    HostEvent ch;
+    ch.kind = HostEventKind::Char;
+    ch.ch = 'x';
+    HOST_PostEvent(ch);
+    EXPECT_EQ(DietItemTypedSearch(form, &busy, false, &rows), PickerTyped::none);
+    EXPECT_FALSE(busy.itemsRead);
+    HostEvent drained;
+    ASSERT_TRUE(HOST_PollEvent(&drained));
+
+    PickerTyping typing{kKindFood, {}, {}, false, {}, false};
+    ASSERT_EQ(DietItemTypedSearch(form, &typing, false, &rows), PickerTyped::searched);
+    EXPECT_EQ(Names(rows), std::vector<std::string>{"Apples, raw"});
+    // a food filed after the reading is not seen until the rows are forgotten
+    UserFood("0002", "Applesauce, canned", "FR");
+    ASSERT_EQ(DietItemTypedSearch(form, &typing, true, &rows), PickerTyped::searched);
+    EXPECT_EQ(Names(rows), std::vector<std::string>{"Apples, raw"});
+    DietItemTypedForget(&typing);
+    EXPECT_FALSE(typing.itemsRead);
+    ASSERT_EQ(DietItemTypedSearch(form, &typing, true, &rows), PickerTyped::searched);
+    EXPECT_EQ(Names(rows), (std::vector<std::string>{"Apples, raw", "Applesauce, canned"}));
 }
 
 // Thousands of foods with one damaged record among them: the search lists
