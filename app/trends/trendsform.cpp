@@ -269,8 +269,90 @@ int32_t TrendsChartCallback(Surface* s, const Rect*, void* context, const Rect*,
         }
         return 1;
     case chtevent::point: return 1;
+    case chtevent::xTick: return 1;    // the time axis is labelled afterwards (TimeAxis)
     case chtevent::letter: return 1;   // the pennants name no series letters
     default: return 0;
+    }
+}
+
+void Text(Surface* s, DrawState* st, int16_t font, const std::string& text, int16_t x, int16_t y, uint32_t color) {
+    GFX_SetFontId(st, uint32_t(font));
+    GFX_SetForeColor(st, color);
+    GFX_SetTextFlags(st, txtflag::transparent);
+    TXT_DrawText(s, st, text.c_str(), int16_t(text.size()), x, y);
+    GFX_SetTextFlags(st, 0);
+}
+
+int16_t Width(DrawState* st, int16_t font, const std::string& text) {
+    GFX_SetFontId(st, uint32_t(font));
+    return TXT_GetWidth(st, text.c_str(), int16_t(text.size()));
+}
+
+const char* const kShortMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                      "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+// Ticks of the time axis: the first day of each week for a range of up to
+// four months, of each month up to two years, of each year beyond.
+struct AxisTick {
+    uint32_t day;
+    std::string label;
+};
+
+std::vector<AxisTick> AxisTicks(uint32_t from, uint32_t to, int firstDayOfWeek) {
+    std::vector<AxisTick> ticks;
+    const uint32_t span = (to - from) / kDay;
+    for (uint32_t day = from; day <= to && ticks.size() < 2000; day += kDay) {
+        uint16_t month = 1, d = 1, year = 1904;
+        TIM_SecondsToDate(day, nullptr, &month, &d, &year, nullptr, nullptr, nullptr);
+        const char* name = kShortMonths[(month + 11) % 12];
+        if (span <= 122) {
+            if (TrendsWeekday(day) == ((firstDayOfWeek % 7) + 7) % 7)
+                ticks.push_back({day, std::string(name) + " " + std::to_string(d)});
+        } else if (span <= 731) {
+            if (d == 1) ticks.push_back({day, month == 1 ? std::to_string(year) : std::string(name)});
+        } else if (d == 1 && month == 1) {
+            ticks.push_back({day, std::to_string(year)});
+        }
+    }
+    return ticks;
+}
+
+// Replaces the engine's date labels (which leave out the year) by ticks and
+// labels of weeks, months or years under the plot.
+void TimeAxis(Surface* s, const Rect& chart, const Rect& plot, const Decimal& minX, const Decimal& rangeX,
+              uint32_t from, uint32_t to) {
+    DrawState st;
+    GFX_DrawStateInit(&st);
+    const int16_t bottom = int16_t(plot.y + plot.h);
+    GFX_FillRect(s, &st, chart.x, int16_t(bottom + 1), chart.w, int16_t(chart.y + chart.h - bottom - 1),
+                 int32_t(kAreaColor), 0);
+    const double x0 = TrendsDouble(minX), range = TrendsDouble(rangeX);
+    if (range <= 0 || plot.w <= 1) return;
+    std::vector<AxisTick> ticks = AxisTicks(from, to, App().prefs.firstDayOfWeek);
+    std::vector<int> xs;
+    int widest = 1, gap = plot.w;
+    GFX_SetFontId(&st, 0);
+    for (size_t i = 0; i < ticks.size(); ++i) {
+        xs.push_back(plot.x + int(std::lround((ticks[i].day / 60.0 - x0) * (plot.w - 1) / range)));
+        widest = std::max<int>(widest, TXT_GetWidth(&st, ticks[i].label.c_str(), int16_t(ticks[i].label.size())));
+        if (i > 0) gap = std::min(gap, std::max(xs[i] - xs[i - 1], 1));
+    }
+    const size_t every = size_t(std::max((widest + 8 + gap - 1) / gap, 1));
+    // When labels are left out, the ones that name a year are kept.
+    size_t offset = 0;
+    for (size_t i = 0; i < ticks.size(); ++i)
+        if (ticks[i].label[0] >= '0' && ticks[i].label[0] <= '9') {
+            offset = i % every;
+            break;
+        }
+    for (size_t i = 0; i < ticks.size(); ++i) {
+        if (xs[i] < plot.x || xs[i] >= plot.x + plot.w) continue;
+        const bool labelled = i % every == offset;
+        GFX_DrawLine(s, &st, int16_t(xs[i]), bottom, int16_t(xs[i]), int16_t(bottom + (labelled ? 3 : 1)), 0x000000);
+        if (!labelled) continue;
+        int16_t w = TXT_GetWidth(&st, ticks[i].label.c_str(), int16_t(ticks[i].label.size()));
+        int16_t x = int16_t(std::clamp<int>(xs[i] - w / 2, chart.x + 1, chart.x + chart.w - w - 1));
+        Text(s, &st, 0, ticks[i].label, x, int16_t(bottom + 3), 0x000000);
     }
 }
 
@@ -288,19 +370,6 @@ Decimal ToDecimal(double v) {
     }
     if (d.magnitude == 0) d.negative = 0;
     return d;
-}
-
-void Text(Surface* s, DrawState* st, int16_t font, const std::string& text, int16_t x, int16_t y, uint32_t color) {
-    GFX_SetFontId(st, uint32_t(font));
-    GFX_SetForeColor(st, color);
-    GFX_SetTextFlags(st, txtflag::transparent);
-    TXT_DrawText(s, st, text.c_str(), int16_t(text.size()), x, y);
-    GFX_SetTextFlags(st, 0);
-}
-
-int16_t Width(DrawState* st, int16_t font, const std::string& text) {
-    GFX_SetFontId(st, uint32_t(font));
-    return TXT_GetWidth(st, text.c_str(), int16_t(text.size()));
 }
 
 }  // namespace
@@ -369,6 +438,8 @@ void TrendsDrawChart(Surface* s, const Rect& r, const TrendsView& view) {
     const uint32_t goalDates[2] = {view.from, view.to};
     const Decimal goals[2] = {ToDecimal(view.goal.value_or(0)), ToDecimal(view.goal.value_or(0))};
     ChartContext context{&trendDates};
+    Decimal minX = DEC_NoValue, rangeX = DEC_NoValue;
+    Rect plot = chart;
     std::vector<intptr_t> options = {
         chtopt::xDate, intptr_t(pointDates.size()), reinterpret_cast<intptr_t>(pointDates.data()),
         chtopt::yDecimal, intptr_t(points.size()), reinterpret_cast<intptr_t>(points.data()),
@@ -383,6 +454,8 @@ void TrendsDrawChart(Surface* s, const Rect& r, const TrendsView& view) {
         chtopt::context, reinterpret_cast<intptr_t>(&context),
         chtopt::xFont, 0, chtopt::yFont, 0, chtopt::letterFont, 0x81,
         chtopt::ySuffix, reinterpret_cast<intptr_t>(" "),
+        chtopt::outMinX, reinterpret_cast<intptr_t>(&minX), chtopt::outRangeX, reinterpret_cast<intptr_t>(&rangeX),
+        chtopt::outPlot, reinterpret_cast<intptr_t>(&plot),
     };
     if (view.goal) {
         const intptr_t goal[] = {chtopt::xDate, 2, reinterpret_cast<intptr_t>(goalDates),
@@ -390,7 +463,8 @@ void TrendsDrawChart(Surface* s, const Rect& r, const TrendsView& view) {
         options.insert(options.begin() + 12, std::begin(goal), std::end(goal));
     }
     options.push_back(0);
-    CHT_DrawList(s, &chart, chttype::line, chtflag::markers, options.data());
+    if (CHT_DrawList(s, &chart, chttype::line, chtflag::markers, options.data()) == 0)
+        TimeAxis(s, chart, plot, minX, rangeX, view.from, view.to);
     GFX_FrameRect(s, &st, r.x, r.y, r.w, r.h, 0x90A4B0);
 }
 
