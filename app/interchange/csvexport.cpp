@@ -340,7 +340,7 @@ std::string XchCsvAveragesText(const std::string& name, const std::string& unit,
         Decimal d = a * 1000 < 2e9 ? DietDecimal(uint32_t(a * 1000 + 0.5), -3, p.average < 0)
                                    : DietDecimal(uint32_t(std::min(a + 0.5, 2e9)), 0, p.average < 0);
         Row row(&out);
-        row.plain(IsoDate(p.start)).plain(IsoDate(p.end)).plain(std::to_string(p.days)).number(d);
+        row.plain(IsoDate(p.start)).plain(IsoDate(p.end)).plain(std::to_string(p.days)).plain(Number(d));
     }
     return out;
 }
