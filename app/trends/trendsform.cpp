@@ -291,8 +291,8 @@ int16_t Width(DrawState* st, int16_t font, const std::string& text) {
 const char* const kShortMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                       "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
-// Ticks of the time axis: the first day of each week for a range of up to
-// four months, of each month up to two years, of each year beyond.
+// Ticks of the time axis: every day for up to three weeks, the first day of
+// each week for a range of up to four months, of each month up to two years, of each year beyond.
 struct AxisTick {
     uint32_t day;
     std::string label;
@@ -305,7 +305,9 @@ std::vector<AxisTick> AxisTicks(uint32_t from, uint32_t to, int firstDayOfWeek) 
         uint16_t month = 1, d = 1, year = 1904;
         TIM_SecondsToDate(day, nullptr, &month, &d, &year, nullptr, nullptr, nullptr);
         const char* name = kShortMonths[(month + 11) % 12];
-        if (span <= 122) {
+        if (span <= 21) {
+            ticks.push_back({day, std::string(name) + " " + std::to_string(d)});
+        } else if (span <= 122) {
             if (TrendsWeekday(day) == ((firstDayOfWeek % 7) + 7) % 7)
                 ticks.push_back({day, std::string(name) + " " + std::to_string(d)});
         } else if (span <= 731) {
@@ -449,7 +451,7 @@ void TrendsDrawChart(Surface* s, const Rect& r, const TrendsView& view) {
         chtopt::color, 1, intptr_t(kTrendColor),
         chtopt::color, 2, intptr_t(kGoalColor),
         chtopt::plotColor, intptr_t(kPlotColor), chtopt::labelAreaColor, intptr_t(kAreaColor),
-        chtopt::minX, intptr_t(view.from / 60), chtopt::maxX, intptr_t(view.to / 60),
+        chtopt::minX, intptr_t((view.from - std::min<uint32_t>(view.from, kDay / 2)) / 60), chtopt::maxX, intptr_t(view.to / 60),
         chtopt::callback, reinterpret_cast<intptr_t>(&TrendsChartCallback),
         chtopt::context, reinterpret_cast<intptr_t>(&context),
         chtopt::xFont, 0, chtopt::yFont, 0, chtopt::letterFont, 0x81,
