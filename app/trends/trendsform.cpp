@@ -162,8 +162,9 @@ std::string TrendsNumberText(double v, int decimals, const std::string& unit) {
 
 void TrendsRangeDays(int16_t range, uint32_t today, uint32_t* from, uint32_t* to) {
     *to = DietMidnight(today);
-    if (range >= 0 && range < 3) *from = *to - uint32_t(kRangeDays[range] - 1) * kDay;
-    else *from = 0;
+    const uint32_t back = range >= 0 && range < 3 ? uint32_t(kRangeDays[range] - 1) * kDay : 0;
+    // The first days of the calendar cannot reach back a whole range: they show everything.
+    *from = back && *to > back ? *to - back : 0;
 }
 
 namespace {
@@ -231,8 +232,8 @@ void MakeView(TrendsCache* cache, int16_t kind, int16_t stat, int16_t range, uin
             calories = Slice(t, kCaloriesStat, start, end);
         } else {
             TrendsTable food;
-            if (cache && cache->loaded[kTrendsFood] && cache->from[kTrendsFood] != 0 &&
-                cache->from[kTrendsFood] <= start && cache->to[kTrendsFood] >= end)
+            if (cache && cache->loaded[kTrendsFood] && cache->tables[kTrendsFood].first <= start &&
+                cache->to[kTrendsFood] >= end)
                 calories = Slice(cache->tables[kTrendsFood], kCaloriesStat, start, end);
             else if (TrendsReadFoodDays(start, end, &food))
                 calories = Slice(food, kCaloriesStat, start, end);
