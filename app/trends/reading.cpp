@@ -53,6 +53,13 @@ int16_t FirstIndex(FileRec* db, const TrendsTable& t) {
     return i >= 0 ? i : insert;
 }
 
+// Asks `stop` every 256 entries.
+bool Stopped(const TrendsStop& stop, int16_t index, TrendsTable* t) {
+    if (!stop || index % 256 != 0 || !stop()) return false;
+    t->stopped = true;
+    return true;
+}
+
 bool OpenLog(const char* name, DietDb* db) {
     if (!DietDbExists(name)) return true;
     return db->open(name, kDietModeRead);
@@ -77,7 +84,7 @@ TrendsDays TrendsTable::Column(int16_t stat) const {
     return c;
 }
 
-bool TrendsReadFoodDays(uint32_t from, uint32_t to, TrendsTable* out) {
+bool TrendsReadFoodDays(uint32_t from, uint32_t to, TrendsTable* out, const TrendsStop& stop) {
     DietDb db;
     if (!OpenLog(kFoodHistoryDbName, &db)) return false;
     Shape(out, kTrendsFood, kFoodStats, db.get(), from, to);
@@ -89,6 +96,7 @@ bool TrendsReadFoodDays(uint32_t from, uint32_t to, TrendsTable* out) {
     bool known[kFoodStats];
     const uint32_t last = out->first + uint32_t(out->days - 1) * kDay;
     for (int16_t i = FirstIndex(db.get(), *out); i < count; ++i) {
+        if (Stopped(stop, i, out)) break;
         FoodEntry e{};
         if (FoodEntryRead(db.get(), i, &e) != 0) {
             ++out->damaged;
@@ -111,7 +119,7 @@ bool TrendsReadFoodDays(uint32_t from, uint32_t to, TrendsTable* out) {
     return true;
 }
 
-bool TrendsReadActiDays(uint32_t from, uint32_t to, TrendsTable* out) {
+bool TrendsReadActiDays(uint32_t from, uint32_t to, TrendsTable* out, const TrendsStop& stop) {
     DietDb db;
     if (!OpenLog(kActiHistoryDbName, &db)) return false;
     Shape(out, kTrendsActi, kActiStats, db.get(), from, to);
@@ -119,6 +127,7 @@ bool TrendsReadActiDays(uint32_t from, uint32_t to, TrendsTable* out) {
     const int16_t count = DietDbCount(db.get());
     const uint32_t last = out->first + uint32_t(out->days - 1) * kDay;
     for (int16_t i = FirstIndex(db.get(), *out); i < count; ++i) {
+        if (Stopped(stop, i, out)) break;
         ActiEntry e{};
         if (ActiEntryRead(db.get(), i, &e) != 0) {
             ++out->damaged;
@@ -139,7 +148,7 @@ bool TrendsReadActiDays(uint32_t from, uint32_t to, TrendsTable* out) {
     return true;
 }
 
-bool TrendsReadMeasDays(uint32_t from, uint32_t to, TrendsTable* out) {
+bool TrendsReadMeasDays(uint32_t from, uint32_t to, TrendsTable* out, const TrendsStop& stop) {
     DietDb db;
     if (!OpenLog(kMeasHistoryDbName, &db)) return false;
     Shape(out, kTrendsMeas, kMeasStats, db.get(), from, to);
@@ -147,6 +156,7 @@ bool TrendsReadMeasDays(uint32_t from, uint32_t to, TrendsTable* out) {
     const int16_t count = DietDbCount(db.get());
     const uint32_t last = out->first + uint32_t(out->days - 1) * kDay;
     for (int16_t i = FirstIndex(db.get(), *out); i < count; ++i) {
+        if (Stopped(stop, i, out)) break;
         MeasEntry e{};
         if (MeasEntryRead(db.get(), i, &e) != 0) {
             ++out->damaged;

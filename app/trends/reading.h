@@ -3,6 +3,7 @@
 // reading of log entries by the Trends screen goes through these three.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "app/trends/series.h"
@@ -21,6 +22,7 @@ struct TrendsTable {
     std::vector<uint8_t> has;    // 1 where the day has a value for the statistic
     int32_t entries = 0;         // entries read
     int32_t damaged = 0;         // entries that could not be read, left out
+    bool stopped = false;        // `stop` ended the reading early: the table is incomplete
     // One statistic as a series of days (gaps where the day has no value).
     TrendsDays Column(int16_t stat) const;
 };
@@ -32,10 +34,13 @@ struct TrendsTable {
 // is a nutrient no entry of the day has a value for. Exercise: the day's total
 // of each statistic over all activities. Measurements: the day's value of each
 // statistic; 0 and "no value" are gaps. A log that does not exist reads as
-// empty; false when it exists but cannot be opened.
-bool TrendsReadFoodDays(uint32_t from, uint32_t to, TrendsTable* out);
-bool TrendsReadActiDays(uint32_t from, uint32_t to, TrendsTable* out);
-bool TrendsReadMeasDays(uint32_t from, uint32_t to, TrendsTable* out);
+// empty; false when it exists but cannot be opened. `stop`, when given, is
+// asked every few hundred entries; when it answers true the reading ends and
+// the table is marked stopped.
+using TrendsStop = std::function<bool()>;
+bool TrendsReadFoodDays(uint32_t from, uint32_t to, TrendsTable* out, const TrendsStop& stop = {});
+bool TrendsReadActiDays(uint32_t from, uint32_t to, TrendsTable* out, const TrendsStop& stop = {});
+bool TrendsReadMeasDays(uint32_t from, uint32_t to, TrendsTable* out, const TrendsStop& stop = {});
 
 // The goal of a statistic of a log kind (food: calories, protein,
 // carbohydrates and fat only; exercise: the daily total goals), or none.

@@ -15,6 +15,7 @@
 #include "vrax/dialogs/getfile.h"
 #include "vrax/files/fileio.h"
 #include "vrax/forms/runtime.h"
+#include "vrax/input/input.h"
 #include "vrax/support/dates.h"
 #include "vrax/support/modules.h"
 #include "vrax/support/strings.h"
@@ -43,21 +44,24 @@ struct TrendsScreen {
     TrendsCache cache;
     TrendsView view;
     std::vector<int16_t> statOfRow;   // the statistic index of each row of stal
-    bool tableMonths = false;
+    bool pending = false;             // the choice changed while input was waiting; shown at the next idle tick
 };
 
 TrendsScreen* State() { return MOD_Get<TrendsScreen>(kTrendsModuleId); }
 
-// The table of a kind covering from..to (from 0: everything), read once.
-const TrendsTable& Table(TrendsCache* cache, TrendsCache* local, int16_t kind, uint32_t from, uint32_t to) {
+// The table of a kind covering from..to (from 0: everything), read once;
+// null when `stop` ended the reading (nothing is kept then).
+const TrendsTable* Table(TrendsCache* cache, TrendsCache* local, int16_t kind, uint32_t from, uint32_t to,
+                         const TrendsStop& stop) {
     TrendsCache& c = cache ? *cache : *local;
     const int k = std::clamp<int>(kind, 0, 2);
     bool hit = c.loaded[k] && c.to[k] == to && (from == 0 ? c.from[k] == 0 : c.from[k] == 0 || c.from[k] <= from);
     if (!hit) {
         TrendsTable t;
-        bool ok = kind == kTrendsFood ? TrendsReadFoodDays(from, to, &t)
-                  : kind == kTrendsActi ? TrendsReadActiDays(from, to, &t)
-                                        : TrendsReadMeasDays(from, to, &t);
+        bool ok = kind == kTrendsFood ? TrendsReadFoodDays(from, to, &t, stop)
+                  : kind == kTrendsActi ? TrendsReadActiDays(from, to, &t, stop)
+                                        : TrendsReadMeasDays(from, to, &t, stop);
+        if (t.stopped) return nullptr;
         if (!ok) {
             t = TrendsTable{};
             t.kind = kind;
@@ -68,7 +72,7 @@ const TrendsTable& Table(TrendsCache* cache, TrendsCache* local, int16_t kind, u
         c.to[k] = to;
         c.loaded[k] = true;
     }
-    return c.tables[k];
+    return &c.tables[k];
 }
 
 // The days from..to of one statistic of a table (gaps outside the table).
@@ -169,15 +173,19 @@ void TrendsRangeDays(int16_t range, uint32_t today, uint32_t* from, uint32_t* to
 
 namespace {
 
-void MakeView(TrendsCache* cache, int16_t kind, int16_t stat, int16_t range, uint32_t today, TrendsView* view) {
+// False when `stop` ended a reading; *view is then unchanged.
+bool MakeView(TrendsCache* cache, int16_t kind, int16_t stat, int16_t range, uint32_t today, TrendsView* view,
+              const TrendsStop& stop) {
     TrendsCache local;
-    TrendsView& v = *view;
-    v = TrendsView{};
+    TrendsView made;
+    TrendsView& v = made;
     v.kind = std::clamp<int16_t>(kind, 0, 2);
     v.stat = stat;
     v.range = std::clamp<int16_t>(range, 0, kTrendsRanges - 1);
     TrendsRangeDays(v.range, today, &v.from, &v.to);
-    const TrendsTable& t = Table(cache, &local, v.kind, v.from, v.to);
+    const TrendsTable* table = Table(cache, &local, v.kind, v.from, v.to, stop);
+    if (!table) return false;
+    const TrendsTable& t = *table;
     if (v.from == 0) v.from = t.first;
     v.damaged = t.damaged;
     v.values = Slice(t, stat, v.from, v.to);
@@ -218,7 +226,9 @@ void MakeView(TrendsCache* cache, int16_t kind, int16_t stat, int16_t range, uin
         weight = v.values;
         weightTrend = v.trend;
     } else {
-        weight = Slice(Table(cache, &local, kTrendsMeas, v.from, v.to), kWeightStat, v.from, v.to);
+        const TrendsTable* meas = Table(cache, &local, kTrendsMeas, v.from, v.to, stop);
+        if (!meas) return false;
+        weight = Slice(*meas, kWeightStat, v.from, v.to);
         for (int i : TrendsOutliers(weight.values)) weight.values[size_t(i)].reset();
         weightTrend = TrendsSmoothed(weight.values);
     }
@@ -235,8 +245,9 @@ void MakeView(TrendsCache* cache, int16_t kind, int16_t stat, int16_t range, uin
             if (cache && cache->loaded[kTrendsFood] && cache->tables[kTrendsFood].first <= start &&
                 cache->to[kTrendsFood] >= end)
                 calories = Slice(cache->tables[kTrendsFood], kCaloriesStat, start, end);
-            else if (TrendsReadFoodDays(start, end, &food))
+            else if (TrendsReadFoodDays(start, end, &food, stop))
                 calories = Slice(food, kCaloriesStat, start, end);
+            if (food.stopped) return false;
         }
         v.intake = TrendsMean(calories.values, 0, int(calories.values.size()) - 1);
         if (v.intake) {
@@ -244,6 +255,8 @@ void MakeView(TrendsCache* cache, int16_t kind, int16_t stat, int16_t range, uin
             v.balance = TrendsDailyBalance(*weightRate, perUnit);
         }
     }
+    *view = std::move(made);
+    return true;
 }
 
 // ---- drawing ----
@@ -384,7 +397,7 @@ const TrendsView* TrendsShownView() {
 
 void TrendsMakeView(int16_t kind, int16_t stat, int16_t range, uint32_t today, TrendsView* view) {
     TrendsScreen* screen = State();
-    MakeView(screen ? &screen->cache : nullptr, kind, stat, range, today, view);
+    MakeView(screen ? &screen->cache : nullptr, kind, stat, range, today, view, {});
 }
 
 void TrendsDrawChart(Surface* s, const Rect& r, const TrendsView& view) {
@@ -577,9 +590,18 @@ void FillStats(Form* f, TrendsScreen* t) {
     Choose(f, TAG("stat"), TAG("stal"), row);
 }
 
-void Refresh(Form* f, TrendsScreen* t, bool draw) {
+// Works out and shows the chosen view. Unless forced, the work waits while
+// input is waiting, and a reading is dropped as soon as input arrives, so a
+// change of range or statistic never holds up the next key or tap; the
+// screen catches up at the next tick without input (pending).
+void Refresh(Form* f, TrendsScreen* t, bool draw, bool force) {
     const SavedPrefs& p = App().prefs;
-    MakeView(&t->cache, p.trendsKind, p.trendsStat, p.trendsRange, TIM_Now(), &t->view);
+    const TrendsStop stop = force ? TrendsStop{} : TrendsStop([] { return INP_InputWaiting(false); });
+    if ((stop && stop()) || !MakeView(&t->cache, p.trendsKind, p.trendsStat, p.trendsRange, TIM_Now(), &t->view, stop)) {
+        t->pending = true;
+        return;
+    }
+    t->pending = false;
     ShowFigures(f, t->view);
     if (draw) DrawChart(f, t->view);
 }
@@ -592,7 +614,7 @@ void Open(Form* f, TrendsScreen* t) {
     Choose(f, TAG("kind"), TAG("kinl"), p.trendsKind);
     FillStats(f, t);
     if (Control* c = CTL_Find(f, kRangeTags[p.trendsRange])) CTL_SetValue(c, 1);
-    Refresh(f, t, false);
+    Refresh(f, t, false, true);
 }
 
 // ---- saving the chart and the averages ----
@@ -709,6 +731,9 @@ int16_t TrendsHandler(Tag, Form* f, intptr_t, uint32_t* result, int16_t event, E
     switch (event) {
     case formevt::open: Open(f, t); return 0;
     case formevt::drawn: DrawChart(f, t->view); return 0;
+    case formevt::tick:
+        if (t->pending) Refresh(f, t, true, false);
+        return 0;
     case formevt::select:
         switch (Tag(a[0])) {
         case TAG("kinl"):
@@ -720,7 +745,7 @@ int16_t TrendsHandler(Tag, Form* f, intptr_t, uint32_t* result, int16_t event, E
                 }
                 Choose(f, TAG("kind"), TAG("kinl"), kind);
                 FillStats(f, t);
-                Refresh(f, t, true);
+                Refresh(f, t, true, false);
             }
             return 1;
         case TAG("stal"):
@@ -728,18 +753,22 @@ int16_t TrendsHandler(Tag, Form* f, intptr_t, uint32_t* result, int16_t event, E
                 int16_t row = CTL_GetValue(list);
                 if (row >= 0 && size_t(row) < t->statOfRow.size()) p.trendsStat = uint8_t(t->statOfRow[size_t(row)]);
                 Choose(f, TAG("stat"), TAG("stal"), row);
-                Refresh(f, t, true);
+                Refresh(f, t, true, false);
             }
             return 1;
         case TAG("rg3m"): case TAG("rg6m"): case TAG("rg1y"): case TAG("rgAl"):
             for (int16_t i = 0; i < kTrendsRanges; ++i)
                 if (kRangeTags[i] == Tag(a[0])) p.trendsRange = uint8_t(i);
-            Refresh(f, t, true);
+            Refresh(f, t, true, false);
             return 1;
         case TAG("tabl"):
+            if (t->pending) Refresh(f, t, true, true);
             OpenTable();
             return 1;
-        case TAG("xpng"): SavePicture(t->view); return 1;
+        case TAG("xpng"):
+            if (t->pending) Refresh(f, t, true, true);
+            SavePicture(t->view);
+            return 1;
         case TAG("chrt"): return 1;
         case TAG("DONE"): *result = TAG("DONE"); return 1;
         default: return 0;

@@ -63,6 +63,14 @@ TEST_F(TrendsReadingTest, MeasurementsGapsAndDamagedEntries) {
     EXPECT_DOUBLE_EQ(*t.Column(2).values[0], 25);
     EXPECT_FALSE(t.Column(1).values[0]);   // height never measured
 
+    // A reading that `stop` ends is marked incomplete; one it lets run is not.
+    EXPECT_TRUE(TrendsReadMeasDays(d0, d0 + 4 * kDay, &t, [] { return true; }));
+    EXPECT_TRUE(t.stopped);
+    EXPECT_EQ(t.entries, 0);
+    EXPECT_TRUE(TrendsReadMeasDays(d0, d0 + 4 * kDay, &t, [] { return false; }));
+    EXPECT_FALSE(t.stopped);
+    EXPECT_EQ(t.entries, 3);
+
     // Everything: from the first entry on.
     ASSERT_TRUE(TrendsReadMeasDays(0, d0 + 4 * kDay, &t));
     EXPECT_EQ(t.first, d0 - kDay);
