@@ -53,9 +53,9 @@ int16_t FirstIndex(FileRec* db, const TrendsTable& t) {
     return i >= 0 ? i : insert;
 }
 
-// Asks `stop` every 256 entries.
-bool Stopped(const TrendsStop& stop, int16_t index, TrendsTable* t) {
-    if (!stop || index % 256 != 0 || !stop()) return false;
+// Asks `stop` at the first entry walked and every 256 after it.
+bool Stopped(const TrendsStop& stop, int32_t walked, TrendsTable* t) {
+    if (!stop || walked % 256 != 0 || !stop()) return false;
     t->stopped = true;
     return true;
 }
@@ -95,8 +95,9 @@ bool TrendsReadFoodDays(uint32_t from, uint32_t to, TrendsTable* out, const Tren
     Decimal amounts[kFoodStats];
     bool known[kFoodStats];
     const uint32_t last = out->first + uint32_t(out->days - 1) * kDay;
+    int32_t walked = 0;
     for (int16_t i = FirstIndex(db.get(), *out); i < count; ++i) {
-        if (Stopped(stop, i, out)) break;
+        if (Stopped(stop, walked++, out)) break;
         FoodEntry e{};
         if (FoodEntryRead(db.get(), i, &e) != 0) {
             ++out->damaged;
@@ -126,8 +127,9 @@ bool TrendsReadActiDays(uint32_t from, uint32_t to, TrendsTable* out, const Tren
     if (!db) return true;
     const int16_t count = DietDbCount(db.get());
     const uint32_t last = out->first + uint32_t(out->days - 1) * kDay;
+    int32_t walked = 0;
     for (int16_t i = FirstIndex(db.get(), *out); i < count; ++i) {
-        if (Stopped(stop, i, out)) break;
+        if (Stopped(stop, walked++, out)) break;
         ActiEntry e{};
         if (ActiEntryRead(db.get(), i, &e) != 0) {
             ++out->damaged;
@@ -155,8 +157,9 @@ bool TrendsReadMeasDays(uint32_t from, uint32_t to, TrendsTable* out, const Tren
     if (!db) return true;
     const int16_t count = DietDbCount(db.get());
     const uint32_t last = out->first + uint32_t(out->days - 1) * kDay;
+    int32_t walked = 0;
     for (int16_t i = FirstIndex(db.get(), *out); i < count; ++i) {
-        if (Stopped(stop, i, out)) break;
+        if (Stopped(stop, walked++, out)) break;
         MeasEntry e{};
         if (MeasEntryRead(db.get(), i, &e) != 0) {
             ++out->damaged;
