@@ -283,7 +283,8 @@ int32_t TrendsChartCallback(Surface* s, const Rect*, void* context, const Rect*,
         }
         return 1;
     case chtevent::point: return 1;
-    case chtevent::xTick: return 1;    // the time axis is labelled afterwards (TimeAxis)
+    case chtevent::xTick:
+    case chtevent::xLabel: return 1;   // the time axis is labelled afterwards (TimeAxis)
     case chtevent::letter: return 1;   // the pennants name no series letters
     default: return 0;
     }
@@ -333,15 +334,13 @@ std::vector<AxisTick> AxisTicks(uint32_t from, uint32_t to, int firstDayOfWeek) 
     return ticks;
 }
 
-// Replaces the engine's date labels (which leave out the year) by ticks and
-// labels of weeks, months or years under the plot.
+// Ticks and labels of weeks, months or years under the plot, in place of the
+// engine's date labels (which leave out the year; the callback takes them).
 void TimeAxis(Surface* s, const Rect& chart, const Rect& plot, const Decimal& minX, const Decimal& rangeX,
               uint32_t from, uint32_t to) {
     DrawState st;
     GFX_DrawStateInit(&st);
     const int16_t bottom = int16_t(plot.y + plot.h);
-    GFX_FillRect(s, &st, chart.x, int16_t(bottom + 1), chart.w, int16_t(chart.y + chart.h - bottom - 1),
-                 int32_t(kAreaColor), 0);
     const double x0 = TrendsDouble(minX), range = TrendsDouble(rangeX);
     if (range <= 0 || plot.w <= 1) return;
     std::vector<AxisTick> ticks = AxisTicks(from, to, App().prefs.firstDayOfWeek);

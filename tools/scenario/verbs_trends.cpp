@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "app/core/prefs.h"
+#include "app/records/dbfile.h"
+#include "app/records/dbset.h"
 #include "app/trends/trendsform.h"
 #include "tools/scenario/verbs.h"
 
@@ -115,7 +117,24 @@ std::string PngFile(const ScriptLine& l, bool*) {
     return "";
 }
 
+// foodbad <date>: before start, a damaged food log record of that day (six
+// bytes, holding only the date) after the day's other entries.
+std::string FoodBad(const ScriptLine& l, bool*) {
+    uint32_t day = 0;
+    if (l.args.empty() || !ScenarioDay(l.args[0], &day)) return "foodbad <date>";
+    DietDb db(kFoodHistoryDbName, kDietModeReadWrite);
+    if (!db) return "cannot open the food log";
+    DietStampLogHeader(db.get());
+    int16_t insert = 0;
+    int16_t found = DietFindRange(db.get(), day + kDay, 0xFFFFFFFFu, &insert, false);
+    int16_t index = found >= 0 ? found : insert;
+    if (DietDbInsert(db.get(), index, 6) != 0) return "cannot insert the record";
+    const uint8_t bytes[6] = {uint8_t(day >> 24), uint8_t(day >> 16), uint8_t(day >> 8), uint8_t(day), 0xAB, 0xCD};
+    return DietDbWrite(db.get(), index, bytes, 6) == 0 ? "" : "cannot write the record";
+}
+
 const ScenarioVerbs kTrendsVerbs{
+    {"foodbad", true, FoodBad},
     {"trendvalue", false, TrendValue},
     {"trendline", false, TrendLine},
     {"trendprefs", false, TrendPrefs},
