@@ -28,7 +28,16 @@ struct SavedPrefs {
     char measUnits[16][50];
     uint8_t reserved1850[2];
     uint8_t mainTab;
-    uint8_t reserved1853[164];
+    uint8_t reserved1853[3];
+    // The Trends screen's last choice: log kind (0 measurements, 1 food,
+    // 2 exercise), statistic index, range (0 three months, 1 six months,
+    // 2 a year, 3 everything) and table (0 weeks, 1 months).
+    uint8_t trendsKind;
+    uint8_t trendsStat;
+    uint8_t trendsRange;
+    uint8_t trendsTable;
+    uint8_t reserved1860[4];
+    uint8_t reserved1864[153];
     uint8_t firstDayOfWeek;
     uint8_t weightUnit;
     uint8_t heightUnit;

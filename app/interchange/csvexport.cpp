@@ -328,6 +328,23 @@ std::string XchCsvField(std::string_view cp1252) {
     return out;
 }
 
+std::string XchCsvAveragesText(const std::string& name, const std::string& unit,
+                               const std::vector<TrendsPeriod>& periods) {
+    std::string out;
+    {
+        Row head(&out);
+        head.plain("From").plain("To").plain("Days").text(WithUnit("Average " + name, unit));
+    }
+    for (const TrendsPeriod& p : periods) {
+        const double a = p.average < 0 ? -p.average : p.average;
+        Decimal d = a * 1000 < 2e9 ? DietDecimal(uint32_t(a * 1000 + 0.5), -3, p.average < 0)
+                                   : DietDecimal(uint32_t(std::min(a + 0.5, 2e9)), 0, p.average < 0);
+        Row row(&out);
+        row.plain(IsoDate(p.start)).plain(IsoDate(p.end)).plain(std::to_string(p.days)).plain(Number(d));
+    }
+    return out;
+}
+
 bool XchCsvText(int16_t log, std::string* out, int32_t* rows, const Progress& progress) {
     out->clear();
     *rows = 0;

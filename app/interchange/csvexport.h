@@ -7,6 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include <vector>
+
+#include "app/trends/series.h"
 #include "vrax/support/types.h"
 
 constexpr int16_t kCsvFoodLog = 0, kCsvExerciseLog = 1, kCsvMeasurementLog = 2;
@@ -33,6 +36,13 @@ bool XchCsvText(int16_t log, std::string* out, int32_t* rows,
 // file of that name as it was and no partial file behind.
 CsvExportResult XchCsvExport(int16_t log, int16_t volume, const char* folder, const char* name,
                              const std::function<bool(int32_t index, int32_t count)>& progress);
+
+// The Trends screen's weekly or monthly averages of one statistic (its name
+// and unit in Windows-1252): a header row "From,To,Days,Average <name>
+// (<unit>)", then one row per period, dates as YYYY-MM-DD, the average with
+// at most three decimals.
+std::string XchCsvAveragesText(const std::string& name, const std::string& unit,
+                               const std::vector<TrendsPeriod>& periods);
 
 // The Databases menu commands: the file chooser, the progress box and the
 // result or failure alert.

@@ -23,6 +23,7 @@
 #include "app/records/dbset.h"
 #include "app/records/decimal_use.h"
 #include "app/records/logs.h"
+#include "app/trends/trendsform.h"
 #include "vrax/controls/controls.h"
 #include "vrax/dialogs/dialogs.h"
 #include "vrax/files/fileio.h"
@@ -428,6 +429,10 @@ int16_t Select(Form* f, Tag tag, EventArgs a) {
         }
         break;
     }
+    case TAG("trnd"):
+        TrendsOpen();
+        AppRefreshMain(f, true);
+        break;
     case TAG("addd"):
         g.logDate = g.graphDate;
         AppOpenDayLog(f);
@@ -481,6 +486,10 @@ int16_t Menu(Form* f, Tag item) {
     case TAG("aCsv"): XchExportLogCsvCommand(kCsvExerciseLog); return 1;
     case TAG("mCsv"): XchExportLogCsvCommand(kCsvMeasurementLog); return 1;
     case TAG("Repo"): ReportCommand(); return 1;
+    case TAG("Trnd"):
+        TrendsOpen();
+        AppRefreshMain(f, true);
+        return 1;
     case TAG("Help"): GUI_ShowText(TAG("Help"), nullptr); return 0;
     case TAG("Abou"): GUI_ShowText(TAG("Abou"), nullptr); return 0;
     // The manual would open in the platform's document viewer, which the

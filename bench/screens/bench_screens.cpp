@@ -537,6 +537,28 @@ void QueueAddEntries(int times) {
     Add("", [] { return Tap("OKAY"); }, "Main");
 }
 
+// The Trends screen on the whole history: a year and everything of the full
+// food log, another statistic of the same log, the other two logs.
+void QueueTrends() {
+    Add("trends: open (weight, 3 months)", [] { return Tap("trnd"); }, "Trnd");
+    Add("", [] { return Tap("kind"); }, "Trnd");
+    Add("trends: food calories, 3 months", [] { return TapRow("kinl", 1); }, "Trnd");
+    Add("trends: a year of the food log", [] { return Tap("rg1y"); }, "Trnd");
+    Add("", [] { return Tap("stat"); }, "Trnd");
+    Add("trends: a year, another food statistic", [] { return TapRow("stal", 2); }, "Trnd");
+    Add("trends: everything of the food log (32,000 entries)", [] { return Tap("rgAl"); }, "Trnd");
+    Add("", [] { return Tap("stat"); }, "Trnd");
+    Add("trends: everything, another food statistic", [] { return TapRow("stal", 3); }, "Trnd");
+    Add("trends: a year again (shorter range, nothing read)", [] { return Tap("rg1y"); }, "Trnd");
+    Add("", [] { return Tap("kind"); }, "Trnd");
+    Add("trends: a year of the measurement log", [] { return TapRow("kinl", 0); }, "Trnd");
+    Add("trends: everything of the measurement log", [] { return Tap("rgAl"); }, "Trnd");
+    Add("", [] { return Tap("kind"); }, "Trnd");
+    Add("trends: everything of the exercise log", [] { return TapRow("kinl", 2); }, "Trnd");
+    Add("", [] { return Tap("rg3m"); }, "Trnd");
+    Add("", [] { return Tap("DONE"); }, "Main");
+}
+
 struct Goal {
     const char* prefix;
     double ms;
@@ -546,6 +568,7 @@ const Goal kGoals[] = {
     {"first frame", 150},   {"main screen", 10},  {"graph", 10},         {"open the", 50},
     {"add one food", 20},   {"Delete Day", 1000}, {"item picker: the", 100}, {"item picker: search", 50},
     {"report of one", 1000}, {"export", 200},
+    {"trends: everything", 200}, {"trends:", 50},
 };
 
 double GoalOf(const std::string& figure) {
@@ -610,6 +633,10 @@ int main(int argc, char** argv) {
     const int64_t middleNoon = int64_t(middleDay) + 12 * 3600 - kUnixFrom1904;
     bool ok = true;
     for (int i = 0; i < 5 && ok; ++i) ok = RunProgram(lastNoon, "first frame (headless), program start");
+    for (int i = 0; i < 3 && ok; ++i) {
+        QueueTrends();
+        ok = RunProgram(lastNoon, "first frame (headless), program start");
+    }
     if (ok) {
         QueueMainScreen();
         QueueDayLogs();

@@ -210,6 +210,36 @@ TEST_F(BarTest, StaggeredLabelsWhenTheyDoNotFit) {
 
 // ---- line-type charts -------------------------------------------------------
 
+TEST_F(ChartTest, LineChartXLabelsGoThroughTheCallback) {
+    const int32_t x[3] = {0, 50, 100}, y[3] = {1, 2, 3};
+    EventLog shown, taken;
+    taken.handled = {chtevent::xLabel};
+    ASSERT_EQ(CHT_Draw(surf, nullptr, chttype::line, 0, chtopt::xLong, 3, x, chtopt::yLong, 3, y, chtopt::callback,
+                       RecordEvent, chtopt::context, &shown),
+              0);
+    auto labels = shown.Of(chtevent::xLabel);
+    ASSERT_FALSE(labels.empty());
+    for (size_t k = 0; k < labels.size(); ++k) {
+        EXPECT_EQ(labels[k].series, -1);
+        EXPECT_GE(labels[k].point, 0);
+    }
+    EXPECT_EQ(labels[0].text, "0");
+    // Under the first label's centre the engine drew text; with the event
+    // handled the label area stays empty there.
+    const int lx = int(labels[0].v[1]), ly = int(labels[0].v[2]);
+    bool inked = false;
+    for (int dy = 0; dy < 10; ++dy)
+        for (int dx = -3; dx <= 3; ++dx) inked |= At(lx + dx, ly + dy) != kArea;
+    EXPECT_TRUE(inked);
+    Clear();
+    ASSERT_EQ(CHT_Draw(surf, nullptr, chttype::line, 0, chtopt::xLong, 3, x, chtopt::yLong, 3, y, chtopt::callback,
+                       RecordEvent, chtopt::context, &taken),
+              0);
+    ASSERT_EQ(taken.Of(chtevent::xLabel).size(), labels.size());
+    for (int dy = 0; dy < 10; ++dy)
+        for (int dx = -3; dx <= 3; ++dx) EXPECT_EQ(At(lx + dx, ly + dy), kArea) << dx << "," << dy;
+}
+
 TEST_F(ChartTest, LineChartReportsPointsSegmentsMarkersAndDropLines) {
     const int32_t x[4] = {1, 2, 3, 4};
     const int32_t a[4] = {10, 30, 20, 40}, b[4] = {5, 6, 7, 8};

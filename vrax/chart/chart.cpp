@@ -526,7 +526,7 @@ void Chart::DrawXTicks() {
     int every = std::max((widest * 3 / 2 - 1 + g) / g, 1);
     for (int k = 0; k < n; k += every) {
         XLabel(t, ticks[k]);
-        Text(t, xs_[k], B + 3, xFont, labelColor, areaColor, txtflag::centre);
+        TextEvent(chtevent::xLabel, -1, k, t, xs_[k], B + 3, xFont, labelColor, areaColor, txtflag::centre);
     }
 }
 

@@ -71,7 +71,9 @@ constexpr int16_t letter = 60, xLabel = 61;
 // markers); for patterns x, y, width, height, foreground, background and the
 // 8-byte pattern; for texts (events 60, 61) the text, then x and y as the
 // engine hands them to TXT_DrawTextList, then that call's tag list (font,
-// colours, alignment flags). series and point are -1 for events of no point.
+// colours, alignment flags). series and point are -1 for events of no point;
+// the X labels of line-type charts (event 61) come with series -1 and the
+// tick's index as the point.
 // The plot passed is the final plot rectangle (as reported by outPlot).
 // Returns non-zero when it has drawn the element itself.
 using ChartCallback = int32_t (*)(Surface* surface, const Rect* chart, void* context, const Rect* plot, int16_t event,

@@ -2,6 +2,7 @@
 // pictures and sounds; rounded shapes and polygons.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "vrax/support/nodes.h"
 #include "vrax/support/types.h"
@@ -106,6 +107,9 @@ void GFX_EndBatch(Surface* surface);
 Color GFX_GetPixelColor(Surface* surface, int x, int y);
 // Writes the surface (null: the window) as a PNG file at a host path.
 Err GFX_SurfaceWritePng(Surface* surface, const char* hostPath);
+// A rectangle of the surface (null: the whole surface; null surface: the
+// window) as the bytes of a PNG file.
+Err GFX_SurfaceEncodePng(Surface* surface, const Rect* area, std::vector<uint8_t>* out);
 
 // Primitives (coordinates relative to the draw window).
 Err GFX_DrawLine(Surface* s, const DrawState* st, int16_t x1, int16_t y1, int16_t x2, int16_t y2, int32_t color);

@@ -378,3 +378,31 @@ Err GFX_SurfaceWritePng(Surface* s, const char* hostPath) {
     GFX_SurfaceDestroy(&temp);
     return result;
 }
+
+Err GFX_SurfaceEncodePng(Surface* s, const Rect* area, std::vector<uint8_t>* out) {
+    if (!out) return gfxerr::failed;
+    Surface* temp = nullptr;
+    if (!s) {
+        if (Err e = GFX_SurfaceOfWindow(&temp)) return e;
+        s = temp;
+    }
+    PixelView v;
+    Err result = gfxerr::failed;
+    if (View(s, &v) && v.width > 0 && v.height > 0) {
+        int x0 = 0, y0 = 0, w = v.width, h = v.height;
+        if (area) {
+            x0 = std::clamp<int>(area->x, 0, v.width);
+            y0 = std::clamp<int>(area->y, 0, v.height);
+            w = std::clamp<int>(area->w, 0, v.width - x0);
+            h = std::clamp<int>(area->h, 0, v.height - y0);
+        }
+        if (w > 0 && h > 0) {
+            std::vector<uint32_t> px(size_t(w) * size_t(h));
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) px[size_t(y) * size_t(w) + size_t(x)] = ValueToColor(v, GetPixel(v, x0 + x, y0 + y));
+            if (HOST_EncodePng(px.data(), w, h, w, out)) result = 0;
+        }
+    }
+    GFX_SurfaceDestroy(&temp);
+    return result;
+}
