@@ -313,6 +313,30 @@ bool HorizontalKey(Control* c, bool right, uint32_t held) {
     return true;
 }
 
+// Home and End: the caret goes to the start or end of its line (with Shift
+// the selection extends there).
+bool LineEdgeKey(Control* c, bool end, uint32_t held) {
+    FieldEdit* e = c->edit;
+    const char* t = FLD_Text(c);
+    int16_t len = int16_t(std::strlen(t));
+    int16_t starts[512];
+    int16_t n = FLD_LineStarts(c, starts, 512);
+    int16_t caret = (e->selLen > 0 && e->anchor == e->selStart) ? SelEnd(e) : e->selStart;
+    int16_t line = n > 0 ? LineOf(starts, n, caret) : 0;
+    int16_t pos = 0;
+    if (!end) {
+        pos = n > 0 ? starts[line] : 0;
+    } else {
+        pos = line + 1 < n ? int16_t(starts[line + 1]) : len;
+        if (line + 1 < n && pos > 0 && (t[pos - 1] == '\n' || t[pos - 1] == ' ')) --pos;
+    }
+    bool shift = held & inpkey::shift;
+    if (shift && e->selLen == 0) e->anchor = e->selStart;
+    MoveTo(c, pos, shift);
+    FLD_ScrollToCaret(c);
+    return true;
+}
+
 bool VerticalKey(Control* c, int steps, uint32_t held) {
     if (!(c->flags & ctlflag::multiLine)) return false;
     FieldEdit* e = c->edit;
@@ -343,11 +367,6 @@ bool VerticalKey(Control* c, int steps, uint32_t held) {
     return true;
 }
 
-int WheelDigit(uint32_t key, Tag prefix) {
-    if ((key & 0xFFFFFF00u) != (prefix & 0xFFFFFF00u)) return 0;
-    int d = int(key & 0xFF) - '0';
-    return (d >= 1 && d <= 9) ? d : 0;
-}
 
 bool CharacterKey(Control* c, uint32_t key) {
     FieldEdit* e = c->edit;
@@ -390,12 +409,26 @@ bool CharacterKey(Control* c, uint32_t key) {
 bool FLD_HandleKey(Control* c, uint32_t key, uint32_t held) {
     if (!FLD_IsEditable(c) || !Edit(c)) return false;
     bool used = false;
-    if (key == TAG("MVLF") || key == TAG("MVRT")) {
+    if (key == fldkey::selectAll) {
+        FLD_SetSelection(c, 0, FLD_Length(c));
+        used = true;
+    } else if (key == fldkey::copy) {
+        FLD_Copy(c);
+        return true;
+    } else if (key == fldkey::cut) {
+        FLD_Cut(c);
+        return true;
+    } else if (key == fldkey::paste) {
+        // As on the desktop, the caret follows the pasted text.
+        if (FLD_Paste(c)) FLD_SetSelection(c, int16_t(c->edit->selStart + c->edit->selLen),
+                                           int16_t(c->edit->selStart + c->edit->selLen));
+        used = true;
+    } else if (key == fldkey::home || key == fldkey::end) {
+        used = LineEdgeKey(c, key == fldkey::end, held);
+    } else if (key == TAG("MVLF") || key == TAG("MVRT")) {
         used = HorizontalKey(c, key == TAG("MVRT"), held);
-    } else if (key == TAG("MVUP") || key == TAG("MVDN") || WheelDigit(key, TAG("WUP1")) ||
-               WheelDigit(key, TAG("WDN1"))) {
-        int steps = key == TAG("MVUP") ? -1 : key == TAG("MVDN") ? 1
-                    : WheelDigit(key, TAG("WUP1")) ? -1 : 1;
+    } else if (key == TAG("MVUP") || key == TAG("MVDN") || INP_WheelSteps(key)) {
+        int steps = key == TAG("MVUP") ? -1 : key == TAG("MVDN") ? 1 : INP_WheelSteps(key) < 0 ? -1 : 1;
         used = VerticalKey(c, steps, held);
     } else if (key >= 8 && key <= 255) {
         used = CharacterKey(c, key);

@@ -729,11 +729,8 @@ int16_t ChooserHandler(Tag, Form* f, intptr_t user, uint32_t* result, int16_t ev
             return 1;
         }
         // The mouse wheel: WUP1-WUP9 and WDN1-WDN9 move the list by that many lines.
-        uint32_t wheel = key & 0xFFFFFF00u, steps = key & 0xFF;
-        if ((wheel == (TAG("WUP1") & 0xFFFFFF00u) || wheel == (TAG("WDN1") & 0xFFFFFF00u)) && steps >= '1' &&
-            steps <= '9') {
-            int32_t n = int32_t(steps - '0');
-            ScrollTo(c, c->scroll + (wheel == (TAG("WUP1") & 0xFFFFFF00u) ? -n : n));
+        if (int steps = INP_WheelSteps(key)) {
+            ScrollTo(c, c->scroll + steps);
             return 1;
         }
         if (key == 10 || key == 13 || key == TAG("SLCT")) {
