@@ -669,6 +669,16 @@ int16_t ChooserHandler(Tag, Form* f, intptr_t user, uint32_t* result, int16_t ev
     case formevt::closing:
         if (result && *result == TAG("OKAY") && NameRefused(c)) return 1;
         return 0;
+    case formevt::wheel: {
+        // The file list (drawn by the chooser) scrolls under the pointer.
+        Control* list = CTL_Find(f, TAG("LIST"));
+        int16_t x = int16_t(args[3]), y = int16_t(args[4]);
+        if (!list || x < list->bounds.x || y < list->bounds.y || x >= list->bounds.x + list->bounds.w ||
+            y >= list->bounds.y + list->bounds.h)
+            return 0;
+        ScrollTo(c, c->scroll + int32_t(args[2]) * GUI_WheelRows);
+        return 1;
+    }
     case formevt::drag:
     case formevt::select: {
         uint32_t tag = uint32_t(args[0]);
