@@ -45,11 +45,21 @@ bool GUI_FormWheel(Form* f, int16_t x, int16_t y, int notches) {
                           notches, x, y))
         return true;
     if (!target) return false;
+    int32_t amount = notches * GUI_WheelRows;
     if (target->kind == ctlkind::feld) {
         FLD_Init(target);
         if (!target->edit) return false;
+        // A text scrolls no further than its last line at the bottom (a text
+        // that fits stays where it is), as its page buttons go.
+        int16_t starts[512];
+        int16_t lines = FLD_LineStarts(target, starts, 512), first = 0;
+        for (int16_t i = 0; i < lines; ++i)
+            if (starts[i] <= target->edit->firstVisible) first = i;
+        int16_t rows = int16_t(std::max(1, target->bounds.h / std::max<int16_t>(1, CtlLineHeight(target->font))));
+        amount = std::clamp<int32_t>(first + amount, 0, std::max(0, lines - rows)) - first;
+        if (amount == 0) return false;
     }
-    if (CTL_Scroll(target, 0, notches * GUI_WheelRows, true) != 0) return false;
+    if (CTL_Scroll(target, 0, amount, true) != 0) return false;
     // A text keeps its page buttons to the directions it can still go, as
     // after its page buttons scrolled it.
     if (target->kind == ctlkind::feld)
