@@ -324,8 +324,9 @@ int16_t ActiLogHandler(Tag, Form* f, intptr_t, uint32_t* result, int16_t event, 
     case formevt::closing: st->form = nullptr; return 0;
     case formevt::key: {
         // Delete on the selected entry of the list removes it after a
-        // confirmation (while the list has the focus; in a field it edits).
-        if (!a || uint32_t(a[0]) != 127 || f->focus != TAG("lac1") || st->selected < 0) return 0;
+        // confirmation; in the value field that has the focus it edits.
+        if (!a || uint32_t(a[0]) != 127 || (f->focusField && f->focus == f->focusField) || st->selected < 0)
+            return 0;
         DietDb log;
         if (!SaveFirst(f, log)) return 1;
         log.close();

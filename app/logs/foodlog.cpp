@@ -449,9 +449,14 @@ int16_t FoodLogHandler(Tag, Form* f, intptr_t, uint32_t* result, int16_t event, 
         return 1;
     case formevt::key:
         // Delete on the selected entry of the list removes it, after the
-        // confirmation the Rem button asks for.
-        if (a && uint32_t(a[0]) == 127 && f->focus == TAG("food") && st && st->selRow >= 0 && st->selWhat >= 0) {
-            Command(f, TAG("remm"), nullptr, result);
+        // confirmation the Rem button asks for; in the goal field that has
+        // the focus it edits the text.
+        if (a && uint32_t(a[0]) == 127 && !(f->focusField && f->focus == f->focusField) && st && st->selRow >= 0 &&
+            st->selWhat >= 0) {
+            // A "no" leaves the entry selected.
+            if (!FoodLogSaveGoals(f) || !FoodRemoveSelected()) return 1;
+            FoodLogClearSelection(st);
+            Redraw(f, true);
             return 1;
         }
         return 0;

@@ -68,7 +68,8 @@ void FoodLogAdd(Form* form, FoodLogState* state, int16_t meal);
 // Opens the quantity form for the selected entry.
 void FoodLogEditSelected(Form* form);
 // Removes the selected entry after confirmation.
-void FoodRemoveSelected();
+// False when nothing was removed: no entry selected, or the user said no.
+bool FoodRemoveSelected();
 
 // The copy dialogs (fDup, fDp2).
 void FoodLogCopyDialog();
