@@ -61,18 +61,6 @@ protected:
         e.wheel = int16_t(-notchesDown);
         HOST_PostEvent(e);
     }
-    static void DoubleTap(int x, int y) {
-        Tap(x, y);
-        for (HostEventKind kind : {HostEventKind::MouseDown, HostEventKind::MouseUp}) {
-            HostEvent e;
-            e.kind = kind;
-            e.x = x;
-            e.y = y;
-            e.button = 1;
-            e.clicks = 2;
-            HOST_PostEvent(e);
-        }
-    }
     int16_t FirstLine(Control* c) {
         int16_t starts[512];
         int16_t n = FLD_LineStarts(c, starts, 512), line = 0;

@@ -313,45 +313,61 @@ bool HorizontalKey(Control* c, bool right, uint32_t held) {
     return true;
 }
 
-// Home and End: the caret goes to the start or end of its line (with Shift
-// the selection extends there).
-bool LineEdgeKey(Control* c, bool end, uint32_t held) {
-    FieldEdit* e = c->edit;
-    const char* t = FLD_Text(c);
-    int16_t len = int16_t(std::strlen(t));
+// The visual lines of a field and the line of its caret (the selection's
+// moving end), for the keys that move by lines.
+struct CaretLines {
+    const char* text;
+    int16_t length;
     int16_t starts[512];
-    int16_t n = FLD_LineStarts(c, starts, 512);
-    int16_t caret = (e->selLen > 0 && e->anchor == e->selStart) ? SelEnd(e) : e->selStart;
-    int16_t line = n > 0 ? LineOf(starts, n, caret) : 0;
-    int16_t pos = 0;
-    if (!end) {
-        pos = n > 0 ? starts[line] : 0;
-    } else {
-        pos = line + 1 < n ? int16_t(starts[line + 1]) : len;
-        if (line + 1 < n && pos > 0 && (t[pos - 1] == '\n' || t[pos - 1] == ' ')) --pos;
-    }
+    int16_t count;
+    int16_t caret;
+    int16_t line;
+};
+
+void CaretLinesOf(const Control* c, CaretLines* l) {
+    const FieldEdit* e = c->edit;
+    l->text = FLD_Text(c);
+    l->length = int16_t(std::strlen(l->text));
+    l->count = FLD_LineStarts(c, l->starts, 512);
+    l->caret = (e->selLen > 0 && e->anchor == e->selStart) ? SelEnd(e) : e->selStart;
+    l->line = l->count > 0 ? LineOf(l->starts, l->count, l->caret) : 0;
+}
+
+// Where line i's text ends: before the line feed or the blank it wrapped at.
+int16_t LineEnd(const CaretLines& l, int16_t i) {
+    int16_t to = i + 1 < l.count ? l.starts[i + 1] : l.length;
+    if (i + 1 < l.count && to > l.starts[i] && (l.text[to - 1] == '\n' || l.text[to - 1] == ' ')) --to;
+    return to;
+}
+
+// The caret (or with Shift the selection's moving end) goes to pos.
+void MoveCaretKey(Control* c, int16_t pos, uint32_t held) {
+    FieldEdit* e = c->edit;
     bool shift = held & inpkey::shift;
     if (shift && e->selLen == 0) e->anchor = e->selStart;
     MoveTo(c, pos, shift);
     FLD_ScrollToCaret(c);
+}
+
+// Home and End: the caret goes to the start or end of its line.
+bool LineEdgeKey(Control* c, bool end, uint32_t held) {
+    CaretLines l;
+    CaretLinesOf(c, &l);
+    int16_t pos = l.count == 0 ? 0 : end ? LineEnd(l, l.line) : l.starts[l.line];
+    MoveCaretKey(c, pos, held);
     return true;
 }
 
 bool VerticalKey(Control* c, int steps, uint32_t held) {
     if (!(c->flags & ctlflag::multiLine)) return false;
-    FieldEdit* e = c->edit;
-    const char* t = FLD_Text(c);
-    int16_t len = int16_t(std::strlen(t));
-    int16_t starts[512];
-    int16_t n = FLD_LineStarts(c, starts, 512);
-    int16_t caret = (e->selLen > 0 && e->anchor == e->selStart) ? SelEnd(e) : e->selStart;
-    int16_t line = LineOf(starts, n, caret);
-    int32_t target = line + steps;
-    if (target < 0 || target >= n) return false;
-    int16_t x = CtlTextWidth(c->font, t + starts[line], caret - starts[line]);
-    int16_t from = starts[target];
-    int16_t to = target + 1 < n ? int16_t(starts[target + 1]) : len;
-    if (target + 1 < n && to > from && (t[to - 1] == '\n' || t[to - 1] == ' ')) --to;
+    CaretLines l;
+    CaretLinesOf(c, &l);
+    int32_t target = l.line + steps;
+    if (l.count == 0 || target < 0 || target >= l.count) return false;
+    const char* t = l.text;
+    int16_t x = CtlTextWidth(c->font, t + l.starts[l.line], l.caret - l.starts[l.line]);
+    int16_t from = l.starts[target];
+    int16_t to = LineEnd(l, int16_t(target));
     int16_t pos = to;
     for (int16_t i = from; i < to; ++i) {
         int16_t mid = int16_t((CtlTextWidth(c->font, t + from, i - from) + CtlTextWidth(c->font, t + from, i + 1 - from)) / 2);
@@ -360,13 +376,9 @@ bool VerticalKey(Control* c, int steps, uint32_t held) {
             break;
         }
     }
-    bool shift = held & inpkey::shift;
-    if (shift && e->selLen == 0) e->anchor = e->selStart;
-    MoveTo(c, pos, shift);
-    FLD_ScrollToCaret(c);
+    MoveCaretKey(c, pos, held);
     return true;
 }
-
 
 bool CharacterKey(Control* c, uint32_t key) {
     FieldEdit* e = c->edit;
