@@ -92,12 +92,22 @@ std::string Wheel(const ScriptLine& l, bool* posted) {
 std::string DoubleTap(const ScriptLine& l, bool* posted) {
     const auto& a = l.args;
     if (a.size() < 2 || !IsNumber(a[1]) || (a.size() >= 3 && !IsNumber(a[2])))
-        return "dbltap <tag> <row> or dbltap <tag> <x> <y>";
+        return "dbltap <tag> <row>, dbltap <tag> <x> <y> or dbltap <x> <y>";
+    int x = 0, y = 0;
+    if (a.size() == 2 && IsNumber(a[0])) {  // a window point
+        x = std::atoi(a[0].c_str());
+        y = std::atoi(a[1].c_str());
+        PostPress(HostEventKind::MouseDown, x, y, 1);
+        PostPress(HostEventKind::MouseUp, x, y, 1);
+        PostPress(HostEventKind::MouseDown, x, y, 2);
+        PostPress(HostEventKind::MouseUp, x, y, 2);
+        *posted = true;
+        return "";
+    }
     Rect r{};
     std::string error;
     Control* c = Named(a[0], &r, &error);
     if (!c) return error;
-    int x = 0, y = 0;
     if (a.size() >= 3) {
         x = r.x + std::atoi(a[1].c_str());
         y = r.y + std::atoi(a[2].c_str());

@@ -734,8 +734,10 @@ void WindowMessage(const HostEvent& ev) {
         SetPen(g, true, ev.x, ev.y);
         if (!top || g->suspended || g->tracking) break;
         // The second press of a double click on a row acts on the row the
-        // first press chose; elsewhere it is one more tap.
-        if (ev.clicks >= 2 && GUI_FormDoubleTap(top, g->penX, g->penY)) break;
+        // first press chose; elsewhere, or when the first press opened
+        // another form, it is one more tap.
+        if (ev.clicks >= 2 && top->serial == g->tapSerial && GUI_FormDoubleTap(top, g->penX, g->penY)) break;
+        g->tapSerial = top->serial;
         GUI_FormPenDown(top, g->penX, g->penY);
         break;
     case HostEventKind::MouseUp: {

@@ -57,6 +57,7 @@ struct FormRunGlobals {
     uint8_t keyTrace;
     int16_t heldKeys;
     uint8_t tracking;          // a control follows the pen
+    uint16_t tapSerial;        // serial of the form the last press went to
     Rect windowPos;            // the main window's saved position and size
     uint32_t redraws;          // counts GUI_FormRedrawAll, so that what is drawn over the forms can follow
     Err (*load)(Form** out, uint32_t idOrTag);  // the form loader used by GUI_FormDo
