@@ -11,10 +11,10 @@ enum class HostEventKind : uint8_t {
     KeyDown,     // key: virtual key; repeat set for auto-repeat
     KeyUp,       // key: virtual key
     Char,        // ch: one Windows-1252 character typed
-    MouseDown,   // x, y, button
+    MouseDown,   // x, y, button; clicks 2 for the second press of a double click
     MouseUp,     // x, y, button
     MouseMove,   // x, y, buttons held in `button` (bit 0 left, bit 1 right, bit 2 middle)
-    MouseWheel,  // y: wheel steps, positive away from the user
+    MouseWheel,  // wheel: notches, positive away from the user; x, y: the pointer
     Timer,       // timerId
     Paint,       // the window needs redrawing
     Size,        // x, y: the new client width and height (back buffer already resized)
@@ -30,6 +30,8 @@ struct HostEvent {
     uint16_t key = 0;
     uint8_t ch = 0;
     uint8_t button = 0;    // 1 left, 2 right, 3 middle (MouseDown/Up)
+    uint8_t clicks = 1;    // presses in quick succession at one place (MouseDown)
+    int16_t wheel = 0;     // notches (MouseWheel)
     uint16_t mods = 0;     // HOST_Mod* held when the event happened
     bool repeat = false;
     int32_t x = 0, y = 0;

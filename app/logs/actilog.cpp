@@ -322,6 +322,31 @@ int16_t ActiLogHandler(Tag, Form* f, intptr_t, uint32_t* result, int16_t event, 
         }
         return 0;
     case formevt::closing: st->form = nullptr; return 0;
+    case formevt::key: {
+        // Delete on the selected entry of the list removes it after a
+        // confirmation; in the value field that has the focus it edits.
+        if (!a || uint32_t(a[0]) != 127 || (f->focusField && f->focus == f->focusField) || st->selected < 0)
+            return 0;
+        DietDb log;
+        if (!SaveFirst(f, log)) return 1;
+        log.close();
+        ActiRemoveSelected(f, st->selected);
+        ClearDay(f);
+        ActiLogRefresh(f, nullptr, 0);
+        return 1;
+    }
+    case formevt::doubleTap: {
+        // A double click on an entry opens it for editing: its first value
+        // field takes the typing, its text selected.
+        if (!a || Tag(a[0]) != TAG("lac1") || st->selected < 0) return 0;
+        Control* field = CTL_Find(f, TAG("it01"));
+        if (!field || !CTL_IsVisible(field)) return 1;
+        CTL_SetFocus(f, 0, TAG("it01"));
+        CTL_SetFocus(f, 1, TAG("it01"));
+        CTL_Command(field, ctlcmd::selectAll);
+        CTL_Draw(field);
+        return 1;
+    }
     case formevt::select:
     case formevt::menu: return Command(f, Tag(a[0]), result);
     default: return 0;

@@ -444,6 +444,29 @@ void ActiRemoveEntries(uint32_t date) {
     if (!ok) AppAlertNotSaved(-1, "removal of the exercise entries", "exercise log");
 }
 
+void ActiRemoveSelected(Form* day, int16_t index) {
+    uint32_t date = DietMidnight(App().logDate);
+    std::string name;
+    {
+        DietDb log(kActiHistoryDbName, kDietModeRead);
+        if (!log) return;
+        int16_t at = 0;
+        for (const ActiDayRow& r : ActiDayRows(log.get(), DietFindRange(log.get(), date, date, &at, false), date))
+            if (r.index == index) name = r.name;
+    }
+    if (name.empty()) return;  // not an entry of the day shown
+    Control* dateLabel = day ? CTL_Find(day, TAG("date")) : nullptr;
+    const StrArg args[] = {name.c_str(), dateLabel ? CTL_GetItemText(dateLabel, 0) : ""};
+    if (GUI_AlertArgsV(TAG("fDel"), args) != 0) return;
+    DietDb log(kActiHistoryDbName, kDietModeReadWrite);
+    uint32_t key = 0;
+    // Removed only while the record is still an entry of that day.
+    if (log && DietDbKey(log.get(), index, &key) && DietMidnight(key) == date && DietDbRemove(log.get(), index) != 0) {
+        log.close();
+        AppAlertNotSaved(-1, "removal of the exercise entry", "exercise log");
+    }
+}
+
 void ActiCopyOpen() {
     Dialog dlg(TAG("aDup"));
     if (!dlg) return;

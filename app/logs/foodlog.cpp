@@ -436,8 +436,30 @@ int16_t FoodLogHandler(Tag, Form* f, intptr_t, uint32_t* result, int16_t event, 
         uint32_t key = uint32_t(a[0]);
         if (key == TAG("MVDN") || key == TAG("SCDN")) return FoodLogListKey(f, st, 1) ? 1 : 0;
         if (key == TAG("MVUP") || key == TAG("SCUP")) return FoodLogListKey(f, st, -1) ? 1 : 0;
+        if (key == TAG("HOME") || key == TAG("END ")) return FoodLogEdgeKey(f, st, key == TAG("END ")) ? 1 : 0;
         return 0;
     }
+    case formevt::wheel:
+        return a && Tag(a[0]) == TAG("food") && FoodLogScroll(f, st, int(a[2]) * GUI_WheelRows) ? 1 : 0;
+    case formevt::doubleTap:
+        // The first click chose the row: an entry opens, an empty meal adds
+        // to it; a meal's header was opened or closed by the first click.
+        if (!a || Tag(a[0]) != TAG("food") || !st) return 0;
+        if (st->selRow >= 0 && st->selWhat != kRowHeader) FoodLogSelectRow(f, st);
+        return 1;
+    case formevt::key:
+        // Delete on the selected entry of the list removes it, after the
+        // confirmation the Rem button asks for; in the goal field that has
+        // the focus it edits the text.
+        if (a && uint32_t(a[0]) == 127 && !(f->focusField && f->focus == f->focusField) && st && st->selRow >= 0 &&
+            st->selWhat >= 0) {
+            // A "no" leaves the entry selected.
+            if (!FoodLogSaveGoals(f) || !FoodRemoveSelected()) return 1;
+            FoodLogClearSelection(st);
+            Redraw(f, true);
+            return 1;
+        }
+        return 0;
     default: return 0;
     }
 }

@@ -193,7 +193,7 @@ void FoodLogDeleteDays(int32_t choice) {
     if (DietDeleteLogRange(kFoodHistoryDbName, from, date) < 0) GUI_Alert(TAG("fDlF"));
 }
 
-void FoodRemoveSelected() {
+bool FoodRemoveSelected() {
     AppGlobals& g = App();
     FoodEntry e{};
     bool found = false;
@@ -204,12 +204,12 @@ void FoodRemoveSelected() {
     }
     if (!found) {
         GUI_Alert(TAG("fSel"));
-        return;
+        return false;
     }
     std::string name = FoodName(e.foodId);
     if (name.empty()) name = "ERROR";
     const StrArg args[] = {name.c_str(), g.mealNames[DietFixMeal(e.meal)]};
-    if (GUI_AlertArgsV(TAG("fDel"), args) != 0) return;
+    if (GUI_AlertArgsV(TAG("fDel"), args) != 0) return false;
     DietDb log(kFoodHistoryDbName, kDietModeReadWrite);
     FoodEntry again{};
     // Removed only while the record is still the entry the user confirmed.
@@ -218,6 +218,7 @@ void FoodRemoveSelected() {
         log.close();
         AppAlertNotSaved(-1, "removal of the food entry", "food log");
     }
+    return true;
 }
 
 // ---- the quick list ----

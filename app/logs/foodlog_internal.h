@@ -46,6 +46,11 @@ void FoodLogDrawList(Form* form, FoodLogState* state, uint32_t date);
 void FoodLogRowText(FileRec* foodLog, const FoodLogState* state, int16_t index, char* out, size_t limit = 80);
 // Acts on the selected row as the select key does.
 void FoodLogSelectRow(Form* form, FoodLogState* state);
+// Scrolls the list by rows (negative upwards), the selection kept; true
+// when it moved.
+bool FoodLogScroll(Form* form, FoodLogState* state, int rows);
+// Home (false) or End (true): the first or last row is selected and shown.
+bool FoodLogEdgeKey(Form* form, FoodLogState* state, bool end);
 // Up (-1) or down (1) on the list; true when the key was used.
 bool FoodLogListKey(Form* form, FoodLogState* state, int direction);
 // Clears the selection and the cached first entry (after a date change or
@@ -63,7 +68,8 @@ void FoodLogAdd(Form* form, FoodLogState* state, int16_t meal);
 // Opens the quantity form for the selected entry.
 void FoodLogEditSelected(Form* form);
 // Removes the selected entry after confirmation.
-void FoodRemoveSelected();
+// False when nothing was removed: no entry selected, or the user said no.
+bool FoodRemoveSelected();
 
 // The copy dialogs (fDup, fDp2).
 void FoodLogCopyDialog();

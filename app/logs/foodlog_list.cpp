@@ -325,6 +325,30 @@ void FoodLogSelectRow(Form* f, FoodLogState* st) {
     }
 }
 
+bool FoodLogScroll(Form* f, FoodLogState* st, int rows) {
+    Control* list = f ? CTL_Find(f, TAG("food")) : nullptr;
+    if (!st || !list || rows == 0) return false;
+    Geometry geo = GeometryOf(f, list);
+    int16_t total = int16_t(st->rows.size());
+    int16_t first = int16_t(std::clamp<int>(st->firstRow + rows, 0, std::max(0, total - geo.rows)));
+    if (first == st->firstRow) return false;
+    st->firstRow = first;
+    FoodLogDrawList(f, st, App().logDate);
+    return true;
+}
+
+bool FoodLogEdgeKey(Form* f, FoodLogState* st, bool end) {
+    Control* list = f ? CTL_Find(f, TAG("food")) : nullptr;
+    if (!st || !list || st->rows.empty()) return false;
+    if (!FoodLogSaveGoals(f)) return true;
+    Geometry geo = GeometryOf(f, list);
+    int16_t total = int16_t(st->rows.size());
+    Select(st, end ? int16_t(total - 1) : int16_t(0));
+    st->firstRow = end ? int16_t(std::max(0, total - geo.rows)) : int16_t(0);
+    FoodLogDrawList(f, st, App().logDate);
+    return true;
+}
+
 bool FoodLogListKey(Form* f, FoodLogState* st, int direction) {
     Control* list = f ? CTL_Find(f, TAG("food")) : nullptr;
     if (!st || !list || st->selRow < 0) return false;

@@ -609,6 +609,18 @@ int16_t AppMainFormHandler(Tag, Form* f, intptr_t, uint32_t*, int16_t event, Eve
         }
         return 0;
     case formevt::select: return Select(f, Tag(a[0]), a);
+    case formevt::wheel: {
+        // Over the week graph each notch is a day: towards the user (down)
+        // the next day, away from the user (up) the day before.
+        Control* graph = CTL_Find(f, TAG("grph"));
+        int16_t x = int16_t(a[3]), y = int16_t(a[4]);
+        if (!graph || !CTL_IsVisible(graph) || x < graph->bounds.x || y < graph->bounds.y ||
+            x >= graph->bounds.x + graph->bounds.w || y >= graph->bounds.y + graph->bounds.h)
+            return 0;
+        int32_t notches = int32_t(a[2]);
+        for (int32_t i = 0; i < (notches < 0 ? -notches : notches); ++i) Step(f, notches < 0 ? -1 : 1);
+        return 1;
+    }
     case formevt::penUp:
         if (m->tapPending) {
             int16_t hit = HitDay(f, m->tapX, m->tapY, kGraphDays);

@@ -121,6 +121,7 @@ void Translate(const SDL_Event& ev) {
         case SDL_MOUSEBUTTONUP:
             e.kind = ev.type == SDL_MOUSEBUTTONDOWN ? HostEventKind::MouseDown : HostEventKind::MouseUp;
             e.button = Button(ev.button.button);
+            e.clicks = ev.button.clicks;
             e.x = ev.button.x;
             e.y = ev.button.y;
             e.mods = Mods();
@@ -138,9 +139,10 @@ void Translate(const SDL_Event& ev) {
             break;
         case SDL_MOUSEWHEEL:
             e.kind = HostEventKind::MouseWheel;
-            e.y = ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -ev.wheel.y : ev.wheel.y;
+            e.wheel = int16_t(ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -ev.wheel.y : ev.wheel.y);
+            SDL_GetMouseState(&e.x, &e.y);
             e.mods = Mods();
-            if (e.y) HOST_PostEvent(e);
+            if (e.wheel) HOST_PostEvent(e);
             break;
         default:
             break;

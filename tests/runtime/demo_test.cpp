@@ -69,7 +69,7 @@ TEST_F(DemoTest, EveryKindReactsAndIsDrawn) {
     Tap(305, 280 + LST_LineHeight(clst) + 2);      // check list: toggle Toast
     Tap(550, 220);                      // drag bar: a page down
     Tap(301, 50);                       // field takes the focus, caret at the start
-    Key(0x23);                          // End: not an editing key
+    Key(0x23);                          // End: the caret to the end of the text
     Type("!");
     Key(0x09, HOST_ModCtrl);            // TNXT: on to the field below
     Key(0x09, HOST_ModShift);           // TPRV: back again
@@ -83,7 +83,7 @@ TEST_F(DemoTest, EveryKindReactsAndIsDrawn) {
     EXPECT_EQ(CTL_GetItemCheck(clst, 1), 1);
     EXPECT_EQ(vdrag->value, 60);
     EXPECT_EQ(f->focusField, TAG("feld"));
-    EXPECT_STREQ(CTL_GetItemText(field, 0), "!Text");
+    EXPECT_STREQ(CTL_GetItemText(field, 0), "Text!");
 
     GUI_FormDraw(f, true);
     Surface* win = nullptr;
@@ -141,7 +141,7 @@ TEST_F(DemoResourceTest, LoadedDemoFormRunsWithScriptedInput) {
             Type("!");
             Key(0x28);  // in a single-line field: the list keys go on
             TapObject(f, TAG("clst"), 4);
-            Key(0x24);  // SLCT: the default button (tag 1) ends the form
+            Key(0x29);  // Select (SLCT): the default button (tag 1) ends the form
             Close();    // in case it does not
         }
         if (ev == formevt::closing) {

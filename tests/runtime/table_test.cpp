@@ -144,3 +144,20 @@ TEST_F(TableTest, FocusNavigationScrollsTheFocusedRowIntoView) {
 }
 
 }  // namespace
+
+namespace {
+
+// The wheel over one of its rows scrolls the whole table, three rows a notch.
+TEST_F(TableTest, TheWheelOverARowScrollsTheTable) {
+    EXPECT_EQ(GUI_FormWheelTarget(f, int16_t(rows[1]->bounds.x + 1), int16_t(rows[1]->bounds.y + 1)), table);
+    EXPECT_TRUE(GUI_FormWheel(f, int16_t(rows[0]->bounds.x + 1), int16_t(rows[0]->bounds.y + 1), 1));
+    EXPECT_EQ(table->word, 3u);
+    EXPECT_EQ(Shown(), "345");
+    ExpectScrolledBy(3);
+    // At the end nothing moves and the wheel is not taken.
+    EXPECT_FALSE(GUI_FormWheel(f, int16_t(rows[3]->bounds.x + 1), int16_t(rows[3]->bounds.y + 1), 1));
+    EXPECT_TRUE(GUI_FormWheel(f, int16_t(rows[3]->bounds.x + 1), int16_t(rows[3]->bounds.y + 1), -1));
+    EXPECT_EQ(Shown(), "012");
+}
+
+}  // namespace

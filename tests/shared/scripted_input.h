@@ -9,17 +9,24 @@
 namespace testinput {
 
 struct ScriptedInput {
-    static void Post(HostEventKind kind, int x = 0, int y = 0, uint8_t button = 1) {
+    static void Post(HostEventKind kind, int x = 0, int y = 0, uint8_t button = 1, uint8_t clicks = 1) {
         HostEvent e;
         e.kind = kind;
         e.x = x;
         e.y = y;
         e.button = button;
+        e.clicks = clicks;
         HOST_PostEvent(e);
     }
     static void Tap(int x, int y) {
         Post(HostEventKind::MouseDown, x, y);
         Post(HostEventKind::MouseUp, x, y);
+    }
+    // A double click: a tap, then the second press as the window reports it.
+    static void DoubleTap(int x, int y) {
+        Tap(x, y);
+        Post(HostEventKind::MouseDown, x, y, 1, 2);
+        Post(HostEventKind::MouseUp, x, y, 1, 2);
     }
     // A key pressed and released (a Windows virtual-key number).
     static void Key(uint16_t vk, uint16_t mods = 0) {

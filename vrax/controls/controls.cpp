@@ -282,6 +282,12 @@ void CTL_SetFocus(Form* form, int16_t which, Tag tag) {
             CtlEraseOuterRings(old);
             CtlRedraw(old);
         }
+        // A field that comes to take the typing has its text selected, so
+        // that what is typed replaces it; a tap places its caret instead.
+        if (now && now != old && FLD_IsEditable(now)) {
+            FLD_Init(now);
+            if (now->edit && !now->edit->tracking) FLD_SetSelection(now, 0, FLD_Length(now));
+        }
         if (now) CtlRedraw(now);
         return;
     }

@@ -47,6 +47,14 @@ bool FLD_Copy(Control* c);
 bool FLD_Cut(Control* c);
 bool FLD_Paste(Control* c);
 // The key handling of a focused editable field; true when the key was used.
+// Besides the caret keys and characters it takes the control characters that
+// Control with A, C, X and V type (fldkey): select all, copy, cut, paste.
+// Home and End arrive as the commands fldkey::home and fldkey::end when a
+// field or list may take them (the caret to its line's start or end).
+namespace fldkey {
+constexpr uint32_t selectAll = 1, copy = 3, paste = 22, cut = 24;
+constexpr Tag home = TAG("HOME"), end = TAG("END ");
+}
 bool FLD_HandleKey(Control* c, uint32_t key, uint32_t heldKeys);
 // Character offset under a point relative to the field.
 int16_t FLD_OffsetAt(const Control* c, int16_t x, int16_t y);

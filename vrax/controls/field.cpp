@@ -313,21 +313,61 @@ bool HorizontalKey(Control* c, bool right, uint32_t held) {
     return true;
 }
 
+// The visual lines of a field and the line of its caret (the selection's
+// moving end), for the keys that move by lines.
+struct CaretLines {
+    const char* text;
+    int16_t length;
+    int16_t starts[512];
+    int16_t count;
+    int16_t caret;
+    int16_t line;
+};
+
+void CaretLinesOf(const Control* c, CaretLines* l) {
+    const FieldEdit* e = c->edit;
+    l->text = FLD_Text(c);
+    l->length = int16_t(std::strlen(l->text));
+    l->count = FLD_LineStarts(c, l->starts, 512);
+    l->caret = (e->selLen > 0 && e->anchor == e->selStart) ? SelEnd(e) : e->selStart;
+    l->line = l->count > 0 ? LineOf(l->starts, l->count, l->caret) : 0;
+}
+
+// Where line i's text ends: before the line feed or the blank it wrapped at.
+int16_t LineEnd(const CaretLines& l, int16_t i) {
+    int16_t to = i + 1 < l.count ? l.starts[i + 1] : l.length;
+    if (i + 1 < l.count && to > l.starts[i] && (l.text[to - 1] == '\n' || l.text[to - 1] == ' ')) --to;
+    return to;
+}
+
+// The caret (or with Shift the selection's moving end) goes to pos.
+void MoveCaretKey(Control* c, int16_t pos, uint32_t held) {
+    FieldEdit* e = c->edit;
+    bool shift = held & inpkey::shift;
+    if (shift && e->selLen == 0) e->anchor = e->selStart;
+    MoveTo(c, pos, shift);
+    FLD_ScrollToCaret(c);
+}
+
+// Home and End: the caret goes to the start or end of its line.
+bool LineEdgeKey(Control* c, bool end, uint32_t held) {
+    CaretLines l;
+    CaretLinesOf(c, &l);
+    int16_t pos = l.count == 0 ? 0 : end ? LineEnd(l, l.line) : l.starts[l.line];
+    MoveCaretKey(c, pos, held);
+    return true;
+}
+
 bool VerticalKey(Control* c, int steps, uint32_t held) {
     if (!(c->flags & ctlflag::multiLine)) return false;
-    FieldEdit* e = c->edit;
-    const char* t = FLD_Text(c);
-    int16_t len = int16_t(std::strlen(t));
-    int16_t starts[512];
-    int16_t n = FLD_LineStarts(c, starts, 512);
-    int16_t caret = (e->selLen > 0 && e->anchor == e->selStart) ? SelEnd(e) : e->selStart;
-    int16_t line = LineOf(starts, n, caret);
-    int32_t target = line + steps;
-    if (target < 0 || target >= n) return false;
-    int16_t x = CtlTextWidth(c->font, t + starts[line], caret - starts[line]);
-    int16_t from = starts[target];
-    int16_t to = target + 1 < n ? int16_t(starts[target + 1]) : len;
-    if (target + 1 < n && to > from && (t[to - 1] == '\n' || t[to - 1] == ' ')) --to;
+    CaretLines l;
+    CaretLinesOf(c, &l);
+    int32_t target = l.line + steps;
+    if (l.count == 0 || target < 0 || target >= l.count) return false;
+    const char* t = l.text;
+    int16_t x = CtlTextWidth(c->font, t + l.starts[l.line], l.caret - l.starts[l.line]);
+    int16_t from = l.starts[target];
+    int16_t to = LineEnd(l, int16_t(target));
     int16_t pos = to;
     for (int16_t i = from; i < to; ++i) {
         int16_t mid = int16_t((CtlTextWidth(c->font, t + from, i - from) + CtlTextWidth(c->font, t + from, i + 1 - from)) / 2);
@@ -336,17 +376,8 @@ bool VerticalKey(Control* c, int steps, uint32_t held) {
             break;
         }
     }
-    bool shift = held & inpkey::shift;
-    if (shift && e->selLen == 0) e->anchor = e->selStart;
-    MoveTo(c, pos, shift);
-    FLD_ScrollToCaret(c);
+    MoveCaretKey(c, pos, held);
     return true;
-}
-
-int WheelDigit(uint32_t key, Tag prefix) {
-    if ((key & 0xFFFFFF00u) != (prefix & 0xFFFFFF00u)) return 0;
-    int d = int(key & 0xFF) - '0';
-    return (d >= 1 && d <= 9) ? d : 0;
 }
 
 bool CharacterKey(Control* c, uint32_t key) {
@@ -390,12 +421,26 @@ bool CharacterKey(Control* c, uint32_t key) {
 bool FLD_HandleKey(Control* c, uint32_t key, uint32_t held) {
     if (!FLD_IsEditable(c) || !Edit(c)) return false;
     bool used = false;
-    if (key == TAG("MVLF") || key == TAG("MVRT")) {
+    if (key == fldkey::selectAll) {
+        FLD_SetSelection(c, 0, FLD_Length(c));
+        used = true;
+    } else if (key == fldkey::copy) {
+        FLD_Copy(c);
+        return true;
+    } else if (key == fldkey::cut) {
+        FLD_Cut(c);
+        return true;
+    } else if (key == fldkey::paste) {
+        // As on the desktop, the caret follows the pasted text.
+        if (FLD_Paste(c)) FLD_SetSelection(c, int16_t(c->edit->selStart + c->edit->selLen),
+                                           int16_t(c->edit->selStart + c->edit->selLen));
+        used = true;
+    } else if (key == fldkey::home || key == fldkey::end) {
+        used = LineEdgeKey(c, key == fldkey::end, held);
+    } else if (key == TAG("MVLF") || key == TAG("MVRT")) {
         used = HorizontalKey(c, key == TAG("MVRT"), held);
-    } else if (key == TAG("MVUP") || key == TAG("MVDN") || WheelDigit(key, TAG("WUP1")) ||
-               WheelDigit(key, TAG("WDN1"))) {
-        int steps = key == TAG("MVUP") ? -1 : key == TAG("MVDN") ? 1
-                    : WheelDigit(key, TAG("WUP1")) ? -1 : 1;
+    } else if (key == TAG("MVUP") || key == TAG("MVDN") || INP_WheelSteps(key)) {
+        int steps = key == TAG("MVUP") ? -1 : key == TAG("MVDN") ? 1 : INP_WheelSteps(key) < 0 ? -1 : 1;
         used = VerticalKey(c, steps, held);
     } else if (key >= 8 && key <= 255) {
         used = CharacterKey(c, key);

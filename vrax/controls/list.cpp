@@ -2,14 +2,10 @@
 #include <algorithm>
 
 #include "vrax/controls/ctl_internal.h"
+#include "vrax/input/input.h"
 
 namespace {
 
-int WheelDigit(uint32_t key, Tag prefix) {
-    if ((key & 0xFFFFFF00u) != (prefix & 0xFFFFFF00u)) return 0;
-    int d = int(key & 0xFF) - '0';
-    return (d >= 1 && d <= 9) ? d : 0;
-}
 
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
 
@@ -50,11 +46,11 @@ int16_t LST_PopupKey(Control* c, uint32_t key) {
     if (key == TAG("MVLF") || key == TAG("MVRT") || key == TAG("BACK") || key == TAG("MENU") ||
         key == 27 || key == 8)
         return -3;
-    if (key == TAG("MVUP") || key == TAG("SCUP") || WheelDigit(key, TAG("WUP1"))) {
+    if (key == TAG("MVUP") || key == TAG("SCUP") || INP_WheelSteps(key) < 0) {
         if (noMove) return sel;
         return sel <= 0 ? int16_t(n - 1) : int16_t(sel - 1);
     }
-    if (key == TAG("MVDN") || key == TAG("SCDN") || WheelDigit(key, TAG("WDN1"))) {
+    if (key == TAG("MVDN") || key == TAG("SCDN") || INP_WheelSteps(key) > 0) {
         if (noMove) return sel;
         return (sel < 0 || sel >= n - 1) ? int16_t(0) : int16_t(sel + 1);
     }

@@ -116,15 +116,18 @@ void CTL_PenTrack(Control* c, int16_t x, int16_t y) {
         FLD_Init(c);
         if (!c->edit) return;
         bool focused = c->tag && f->focusField == c->tag;
-        if (!focused && (c->flags & ctlflag::selectAll)) {
+        // The first tap into a number selects it, so that what is typed
+        // replaces it (a "0" does not become "05"); a second tap places the
+        // caret. A text field takes the caret where it is tapped.
+        if (!focused && (c->flags & (ctlflag::selectAll | ctlflag::numeric))) {
             FLD_SetSelection(c, 0, FLD_Length(c));
             CTL_SetFocus(f, 1, c->tag);
         } else {
             int16_t at = FLD_OffsetAt(c, int16_t(x - b.x), int16_t(y - b.y));
             FLD_SetSelection(c, at, at);
             c->edit->anchor = at;
+            c->edit->tracking = 1;  // the tap's caret stays where it is
             if (!focused) CTL_SetFocus(f, 1, c->tag);
-            c->edit->tracking = 1;
         }
     } else if (c->kind == ctlkind::chek) {
         c->value = c->value ? 0 : 1;

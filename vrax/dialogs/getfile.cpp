@@ -669,6 +669,16 @@ int16_t ChooserHandler(Tag, Form* f, intptr_t user, uint32_t* result, int16_t ev
     case formevt::closing:
         if (result && *result == TAG("OKAY") && NameRefused(c)) return 1;
         return 0;
+    case formevt::wheel: {
+        // The file list (drawn by the chooser) scrolls under the pointer.
+        Control* list = CTL_Find(f, TAG("LIST"));
+        int16_t x = int16_t(args[3]), y = int16_t(args[4]);
+        if (!list || x < list->bounds.x || y < list->bounds.y || x >= list->bounds.x + list->bounds.w ||
+            y >= list->bounds.y + list->bounds.h)
+            return 0;
+        ScrollTo(c, c->scroll + int32_t(args[2]) * GUI_WheelRows);
+        return 1;
+    }
     case formevt::drag:
     case formevt::select: {
         uint32_t tag = uint32_t(args[0]);
@@ -729,11 +739,8 @@ int16_t ChooserHandler(Tag, Form* f, intptr_t user, uint32_t* result, int16_t ev
             return 1;
         }
         // The mouse wheel: WUP1-WUP9 and WDN1-WDN9 move the list by that many lines.
-        uint32_t wheel = key & 0xFFFFFF00u, steps = key & 0xFF;
-        if ((wheel == (TAG("WUP1") & 0xFFFFFF00u) || wheel == (TAG("WDN1") & 0xFFFFFF00u)) && steps >= '1' &&
-            steps <= '9') {
-            int32_t n = int32_t(steps - '0');
-            ScrollTo(c, c->scroll + (wheel == (TAG("WUP1") & 0xFFFFFF00u) ? -n : n));
+        if (int steps = INP_WheelSteps(key)) {
+            ScrollTo(c, c->scroll + steps);
             return 1;
         }
         if (key == 10 || key == 13 || key == TAG("SLCT")) {

@@ -12,11 +12,6 @@ namespace {
 
 constexpr Tag kAuto = TAG("AUTO");
 
-int WheelDigit(uint32_t key, Tag prefix) {
-    if ((key & 0xFFFFFF00u) != (prefix & 0xFFFFFF00u)) return 0;
-    int d = int(key & 0xFF) - '0';
-    return (d >= 1 && d <= 9) ? d : 0;
-}
 
 bool HasNeighbours(const Control* c) { return c->tabL || c->tabU || c->tabR || c->tabD; }
 
@@ -260,13 +255,13 @@ void Activate(Form* f, Control* o) {
 
 bool IsListKey(uint32_t key) {
     return key == TAG("SCUP") || key == TAG("SCDN") || key == TAG("MVUP") || key == TAG("MVDN") ||
-           WheelDigit(key, TAG("WUP1")) || WheelDigit(key, TAG("WDN1"));
+           INP_WheelSteps(key) != 0;
 }
 
 // Returns 1 when handled, 0 to go on.
 int ListKeys(Form* f, uint32_t key) {
-    bool wheel = WheelDigit(key, TAG("WUP1")) || WheelDigit(key, TAG("WDN1"));
-    bool up = key == TAG("SCUP") || key == TAG("MVUP") || WheelDigit(key, TAG("WUP1"));
+    bool wheel = INP_WheelSteps(key) != 0;
+    bool up = key == TAG("SCUP") || key == TAG("MVUP") || INP_WheelSteps(key) < 0;
     for (Control* o = CTL_First(f); o; o = CTL_Next(o)) {
         if (!Usable(o)) continue;
         if (!wheel && f->focus != FORM_None && HasNeighbours(o) && !CtlNamed(o, f->focus)) continue;
@@ -283,9 +278,7 @@ int ListKeys(Form* f, uint32_t key) {
                                   intptr_t(o->kind), -1, -1, o->value);
                 return 1;
             }
-            int step = key == TAG("MVDN") ? 1 : key == TAG("MVUP") ? -1
-                       : WheelDigit(key, TAG("WDN1")) ? WheelDigit(key, TAG("WDN1"))
-                                                      : -WheelDigit(key, TAG("WUP1"));
+            int step = key == TAG("MVDN") ? 1 : key == TAG("MVUP") ? -1 : INP_WheelSteps(key);
             int32_t sel = std::clamp<int32_t>(o->value + step, 0, std::max(0, o->textCount - 1));
             if (sel == o->value || o->textCount == 0) return 0;
             CTL_SetValue(o, int16_t(sel));
@@ -298,6 +291,46 @@ int ListKeys(Form* f, uint32_t key) {
 }
 
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
+
+bool IsList(const Control* c) { return c->kind == ctlkind::list || c->kind == ctlkind::clst; }
+
+// The list that Home, End, Page Up and Page Down move in: the focused list,
+// otherwise the form's first shown list with rows that takes no focus of its
+// own (a list with neighbours takes them only while it has the focus).
+Control* KeyList(Form* f) {
+    Control* focused = f->focus != FORM_None ? CTL_Find(f, f->focus) : nullptr;
+    if (focused && IsList(focused) && Usable(focused)) return focused;
+    for (Control* o = CTL_First(f); o; o = CTL_Next(o))
+        if (IsList(o) && Usable(o) && !HasNeighbours(o) && o->textCount > 0) return o;
+    return nullptr;
+}
+
+// Moves a list's selection to a row (kept within its rows), scrolls it into
+// view and tells the handler, as the arrow keys do.
+void ListMoveTo(Form* f, Control* o, int32_t row) {
+    if (o->textCount <= 0) return;
+    row = std::clamp<int32_t>(row, 0, o->textCount - 1);
+    if (row == o->value) return;
+    CTL_SetValue(o, int16_t(row));
+    LST_ShowSelection(o);
+    CtlRedraw(o);
+    GUI_FormSendEvent(f, formevt::select, intptr_t(CtlName(o)), reinterpret_cast<intptr_t>(o), intptr_t(o->kind), -1,
+                      -1, o->value);
+}
+
+// Home and End to the first and last row, Page Up and Page Down a page of
+// rows; true when a list took the key.
+bool ListEdgeKeys(Form* f, uint32_t key) {
+    Control* o = KeyList(f);
+    if (!o) return false;
+    int32_t rows = LST_Rows(o), top = int32_t(o->word);
+    int32_t from = o->value >= 0 ? o->value : top;
+    if (key == fldkey::home) ListMoveTo(f, o, 0);
+    else if (key == fldkey::end) ListMoveTo(f, o, o->textCount - 1);
+    else if (key == TAG("SCUP")) ListMoveTo(f, o, o->value >= 0 ? from - rows : top);
+    else ListMoveTo(f, o, o->value >= 0 ? from + rows : top);
+    return true;
+}
 
 bool QuickSelect(Form* f, Control* o, uint32_t key) {
     int16_t n = o->textCount;
@@ -314,6 +347,10 @@ bool QuickSelect(Form* f, Control* o, uint32_t key) {
 }
 
 }  // namespace
+
+void GUI_FormActivate(Form* f, Control* o) {
+    if (f && o) Activate(f, o);
+}
 
 int16_t GUI_FormHandleEvent(Form* f, uint32_t*, uint32_t key, bool enterFlag, bool handlerFlag) {
     if (!f) return 0;
@@ -347,6 +384,17 @@ int16_t GUI_FormHandleEvent(Form* f, uint32_t*, uint32_t key, bool enterFlag, bo
         }
     } else if (IsListKey(key)) {
         if (ListKeys(f, key)) return 1;
+        if ((key == TAG("SCUP") || key == TAG("SCDN")) && ListEdgeKeys(f, key)) return 1;
+    } else if (key == fldkey::home || key == fldkey::end) {
+        // Nothing else takes them: a handler's own list hears them as a
+        // navigation key without a neighbour; otherwise the key map's
+        // meaning follows.
+        if (ListEdgeKeys(f, key)) return 1;
+        Control* focused = f->focus != FORM_None ? CTL_Find(f, f->focus) : nullptr;
+        if (!focused || !focused->tag || focused->tag != f->focus) return 0;
+        uint32_t before = f->focus;
+        int16_t taken = GUI_FormSendEvent(f, formevt::focusNone, intptr_t(key), intptr_t(CtlName(focused)));
+        return taken || f->focus != before ? 1 : 0;
     }
 
     if (key >= 'A' && key <= 'Z') key = key - 'A' + 'a';

@@ -1,4 +1,5 @@
 #include "vrax/forms/menubar.h"
+#include "vrax/input/input.h"
 
 namespace {
 
@@ -20,11 +21,6 @@ bool TextAt(const uint8_t* data, uint32_t size, uint32_t offset, std::string_vie
 
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
 
-int WheelDigit(uint32_t key, Tag prefix) {
-    if ((key & 0xFFFFFF00u) != (prefix & 0xFFFFFF00u)) return 0;
-    int d = int(key & 0xFF) - '0';
-    return (d >= 1 && d <= 9) ? d : 0;
-}
 
 }  // namespace
 
@@ -111,7 +107,7 @@ bool MenuState::Key(uint32_t key) {
         Choose();
         return true;
     }
-    if (key == TAG("MVUP") || key == TAG("SCUP") || WheelDigit(key, TAG("WUP1"))) {
+    if (key == TAG("MVUP") || key == TAG("SCUP") || INP_WheelSteps(key) < 0) {
         if (count == 0) return false;
         if (item < 0) {
             if (key == TAG("SCUP")) {
@@ -125,7 +121,7 @@ bool MenuState::Key(uint32_t key) {
         if (isSep(item)) --item;
         return false;
     }
-    if (key == TAG("MVDN") || key == TAG("SCDN") || WheelDigit(key, TAG("WDN1"))) {
+    if (key == TAG("MVDN") || key == TAG("SCDN") || INP_WheelSteps(key) > 0) {
         if (count == 0) return false;
         if (item < count - 1) ++item;
         else if (key != TAG("SCDN")) item = 0;

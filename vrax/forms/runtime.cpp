@@ -395,9 +395,23 @@ uint32_t TickPeriod(const Form* f) { return f->tickPeriod < 0 ? 100u : uint32_t(
 void TakeKeys(Form* f, FormRunGlobals* g) {
     Tag map = f->keyMapTag ? f->keyMapTag : f->tag;
     while (!g->suspended && Top(g) == f && !f->result) {
-        uint32_t key = 0;
+        uint32_t raw = 0, key = 0;
+        uint16_t kind = 0;
+        bool peeked = INP_PeekKey(&raw, &kind);
         Err e = INP_GetKey(&key, nullptr, nullptr, 0, map);
         if (e == inperr::queueEmpty || e == inperr::notStarted) break;
+        // Home and End keep their own names for a field or list that takes
+        // them (the caret or the selection to the start or the end); what
+        // nothing takes goes on as the key map gives it (Home presses the
+        // focused object).
+        bool home = peeked && kind == INP_KindVirtual && raw == 0x24 && key == TAG("SLCT");
+        bool end = peeked && kind == INP_KindVirtual && raw == 0x23 && key == TAG("LNCH");
+        if (e == 0 && (home || end) &&
+            GUI_FormHandleEvent(f, &f->result, home ? fldkey::home : fldkey::end, true, true)) {
+            g = G();
+            if (!g) break;
+            continue;
+        }
         if (e == 0 && key) GUI_FormHandleEvent(f, &f->result, key, true, true);
         g = G();
         if (!g) break;
@@ -614,11 +628,25 @@ void KeyUp(FormRunGlobals* g, const HostEvent& ev) {
     }
 }
 
+// The text field that takes what is typed on the form, if any.
+Control* TypingField(Form* f) {
+    Control* c = f->focusField ? CTL_Find(f, f->focusField) : nullptr;
+    return c && FLD_IsEditable(c) && CTL_IsVisible(c) ? c : nullptr;
+}
+
 void Character(FormRunGlobals* g, const HostEvent& ev) {
     uint8_t ch = ev.ch;
     bool shift = g->shiftBits || (ev.mods & HOST_ModShift);
     bool control = g->controlBits || (ev.mods & HOST_ModCtrl);
     Form* top = Top(g);
+    // While a text field has the typing, Control with A, C, X or V edits it
+    // (select all, copy, cut, paste) even where the menu bar has the letter
+    // as a shortcut; the other letters stay the menu's.
+    bool fieldKey = ch == fldkey::selectAll || ch == fldkey::copy || ch == fldkey::cut || ch == fldkey::paste;
+    if (control && fieldKey && top && TypingField(top)) {
+        EVT_PostKey(ch, ch, 0, INP_KindChar);
+        return;
+    }
     if (control && ch >= 1 && ch <= 26 && top) {
         int16_t id = GUI_MenuDo(top, char(ch + 64), inpkey::control);
         if (id) {
@@ -657,6 +685,29 @@ void TraceKey(const char* format, uint32_t key, uint32_t data) {
     HOST_Sleep(500);
 }
 
+// The wheel goes to what lies under the pointer. An open menu bar moves its
+// highlight by the wheel keys; an open pop-up list scrolls when the pointer
+// is over it.
+void Wheel(FormRunGlobals* g, Form* top, const HostEvent& ev) {
+    int notches = -ev.wheel;  // the host counts away from the user
+    if (notches == 0 || !top) return;
+    if (g->suspended) {
+        EVT_PostKey(INP_WheelKey(notches), 0, 0, INP_KindName);
+        return;
+    }
+    if (g->tracking) {
+        for (Control* c = CTL_First(top); c; c = CTL_Next(c)) {
+            if (!(c->flags & ctlflag::popped)) continue;
+            const Rect& b = c->bounds;  // window coordinates while open
+            if (ev.x >= b.x && ev.y >= b.y && ev.x < b.x + b.w && ev.y < b.y + b.h)
+                CTL_Scroll(c, 0, notches * GUI_WheelRows, true);
+            return;
+        }
+        return;
+    }
+    GUI_FormWheel(top, int16_t(ev.x - top->bounds.x), int16_t(ev.y - top->bounds.y), notches);
+}
+
 void WindowMessage(const HostEvent& ev) {
     FormRunGlobals* g = G();
     if (!g) return;
@@ -681,7 +732,13 @@ void WindowMessage(const HostEvent& ev) {
     case HostEventKind::MouseDown:
         if (ev.button != 1) break;
         SetPen(g, true, ev.x, ev.y);
-        if (top && !g->suspended && !g->tracking) GUI_FormPenDown(top, g->penX, g->penY);
+        if (!top || g->suspended || g->tracking) break;
+        // The second press of a double click on a row acts on the row the
+        // first press chose; elsewhere, or when the first press opened
+        // another form, it is one more tap.
+        if (ev.clicks >= 2 && top->serial == g->tapSerial && GUI_FormDoubleTap(top, g->penX, g->penY)) break;
+        g->tapSerial = top->serial;
+        GUI_FormPenDown(top, g->penX, g->penY);
         break;
     case HostEventKind::MouseUp: {
         if (ev.button == 2) {
@@ -698,14 +755,7 @@ void WindowMessage(const HostEvent& ev) {
         else GUI_FormSendEvent(top, formevt::penUp, x, y);
         break;
     }
-    case HostEventKind::MouseWheel: {
-        int steps = ev.y < 0 ? -ev.y : ev.y;
-        if (steps == 0) break;
-        if (steps > 9) steps = 9;
-        Tag t = ev.y > 0 ? TAG("WUP1") : TAG("WDN1");
-        EVT_PostKey((t & 0xFFFFFF00u) | uint32_t('0' + steps), 0, 0, INP_KindName);
-        break;
-    }
+    case HostEventKind::MouseWheel: Wheel(g, top, ev); break;
     case HostEventKind::Timer: Timer(g, ev); break;
     case HostEventKind::Paint:
         g->suspended = 0;

@@ -20,7 +20,7 @@ constexpr uint32_t FORM_Error = TAG("ERR!");
 namespace formevt {
 constexpr int16_t tick = 0, open = 2, drawn = 3, closing = 4, penDown = 5, penUp = 6, penMove = 7,
                   select = 8, key = 9, menu = 10, relaid = 12, drag = 13, focusMove = 14,
-                  focusNone = 15, drawAfter = 16, drawBefore = 17;
+                  focusNone = 15, drawAfter = 16, drawBefore = 17, wheel = 18, doubleTap = 19;
 }
 
 // Run parameters: (code, value) pairs.
@@ -57,6 +57,7 @@ struct FormRunGlobals {
     uint8_t keyTrace;
     int16_t heldKeys;
     uint8_t tracking;          // a control follows the pen
+    uint16_t tapSerial;        // serial of the form the last press went to
     Rect windowPos;            // the main window's saved position and size
     uint32_t redraws;          // counts GUI_FormRedrawAll, so that what is drawn over the forms can follow
     Err (*load)(Form** out, uint32_t idOrTag);  // the form loader used by GUI_FormDo
@@ -92,11 +93,31 @@ void GUI_FormDrawTitle(Form* form, const char* title);
 void GUI_FormDrawTimerBar(Form* form);
 void GUI_FormPenDown(Form* form, int16_t x, int16_t y);
 void GUI_FormObjectCommand(Form* form, Control* c);
+// Activates an object as its key would: the click, the object's own change
+// (a push button, check box or check list row), event select, then its command.
+void GUI_FormActivate(Form* form, Control* c);
 // Sends an event to the form's handler.
 int16_t GUI_FormSendEvent(Form* form, int16_t event, intptr_t a0 = 0, intptr_t a1 = 0, intptr_t a2 = 0,
                           intptr_t a3 = 0, intptr_t a4 = 0, intptr_t a5 = 0);
 // Dispatches waiting window messages, first waiting up to waitMs for one.
 void GUI_FormDispatch(uint32_t waitMs);
+
+// The mouse wheel at a point of the form (relative to it), in notches,
+// positive towards the user (down). The handler hears it first (event wheel:
+// tag and control under the point or 0, notches, x, y); otherwise the list,
+// check list, table or multi-line field under the point scrolls by
+// GUI_WheelRows rows a notch, whether or not it has the focus. True when
+// something took it.
+constexpr int GUI_WheelRows = 3;
+bool GUI_FormWheel(Form* form, int16_t x, int16_t y, int notches);
+// The control the wheel scrolls at a point (null for none).
+Control* GUI_FormWheelTarget(Form* form, int16_t x, int16_t y);
+// A double click at a point of the form, after the first click was handled
+// as a tap: on a row of a list or check list it does what the form's default
+// button does with that row (the handler hears it first: event doubleTap
+// with the list's tag, the list and the row; a check list's row is checked).
+// True when something took it.
+bool GUI_FormDoubleTap(Form* form, int16_t x, int16_t y);
 
 // Keyboard: focus navigation from an object with a navigation key.
 Control* GUI_FormNeighbour(Form* form, uint32_t key, Control* from);

@@ -117,6 +117,15 @@ int16_t INP_QueueCount() {
     return g ? g->count : 0;
 }
 
+bool INP_PeekKey(uint32_t* key, uint16_t* kind) {
+    InputGlobals* g = G();
+    if (!g || g->count <= 0) return false;
+    const Entry& e = g->queue[g->count - 1];
+    if (key) *key = e.key;
+    if (kind) *kind = e.kind;
+    return true;
+}
+
 Err INP_GetKey(uint32_t* key, uint32_t* ch, uint32_t* keyData, int16_t mode, Tag mapTag) {
     InputGlobals* g = G();
     if (!g) return inperr::notStarted;
@@ -214,3 +223,20 @@ const char* INP_GetKeyMap() {
 }
 
 Err INP_SetMode(Tag, uint32_t) { return 0; }
+
+int INP_WheelSteps(uint32_t key) {
+    uint32_t stem = key & 0xFFFFFF00u;
+    int d = int(key & 0xFF) - '0';
+    if (d < 1 || d > 9) return 0;
+    if (stem == (TAG("WUP1") & 0xFFFFFF00u)) return -d;
+    if (stem == (TAG("WDN1") & 0xFFFFFF00u)) return d;
+    return 0;
+}
+
+uint32_t INP_WheelKey(int steps) {
+    if (steps == 0) return 0;
+    int n = steps < 0 ? -steps : steps;
+    if (n > 9) n = 9;
+    Tag stem = steps < 0 ? TAG("WUP1") : TAG("WDN1");
+    return (stem & 0xFFFFFF00u) | uint32_t('0' + n);
+}

@@ -61,6 +61,9 @@ Err EVT_PostKey(uint32_t key, uint32_t ch, uint32_t keyData, uint16_t kind);
 Err INP_GetKey(uint32_t* key, uint32_t* ch, uint32_t* keyData, int16_t mode, Tag mapTag);
 // Number of keys waiting.
 int16_t INP_QueueCount();
+// The oldest waiting key as it was queued (not translated, not taken); false
+// when none waits.
+bool INP_PeekKey(uint32_t* key, uint16_t* kind);
 // True when a key press, a character or a pen press waits (in the host's
 // queue or among the keys); with `take` they are consumed, else everything
 // is left in its order.
@@ -72,6 +75,13 @@ Err INP_SetKeyMap(const char* text);
 // The current key map text ("" when there is none).
 const char* INP_GetKeyMap();
 Err INP_SetMode(Tag mode, uint32_t argument);
+
+// The wheel keys: WUP1-WUP9 (away from the user, up) and WDN1-WDN9 (towards
+// the user, down), the digit counting notches. INP_WheelSteps gives a key's
+// notches, negative upwards, 0 for any other key; INP_WheelKey the key for
+// a number of notches (kept within 1-9 each way; 0 for none).
+int INP_WheelSteps(uint32_t key);
+uint32_t INP_WheelKey(int steps);
 
 // Loads the key map from the user's text and the KMAP resource text (either
 // may be null); used by module start and by tests.
