@@ -422,7 +422,9 @@ int16_t GUI_FormHandleEvent(Form* f, uint32_t*, uint32_t key, bool enterFlag, bo
         if (focused && o->tag && o->tag == f->focus && !character && Navigate(f, key, o)) return 1;
     }
     // A character the field refused (not a digit in a number field, or one
-    // more than the field holds) and nothing else took is refused audibly.
-    if (typing && character && !f->muted) CtlSound(2, 0);
+    // more than the field holds) and nothing else took is refused audibly;
+    // so is one typed on a form with fields while none of them has the
+    // typing, so that nothing typed is lost without a sound.
+    if (character && (typing || f->editableFields > 0) && !f->muted) CtlSound(2, 0);
     return 0;
 }
