@@ -7,6 +7,7 @@
 
 #include "app/core/globals.h"
 #include "app/records/dbfile.h"
+#include "app/records/history.h"
 #include "app/records/items.h"
 #include "app/records/logs.h"
 #include "app/records/starters.h"
@@ -286,6 +287,7 @@ bool DietOpenDatabaseSet() {
     g.foodDbs.count = DietListItemDatabases(kKindFood, g.foodDbs.names, g.foodDbs.userName, kFoodUserDbName);
     g.actiDbs.count = DietListItemDatabases(kKindActi, g.actiDbs.names, g.actiDbs.userName, kActiUserDbName);
     DietCreateMissingDatabases();
+    DietHistoryTidy();
     if (FoodCatsMissing()) FoodCatsCreateDefault();
     FoodCatsLoad();
     for (int16_t c : g.foodCats.counts)

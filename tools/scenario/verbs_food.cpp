@@ -232,12 +232,9 @@ std::string TapGraphDay(const ScriptLine& l, bool* posted) {
 std::string GraphValue(const ScriptLine& l, bool*) {
     uint32_t date = 0;
     if (l.args.size() < 2 || !ScenarioDay(l.args[0], &date)) return "graphvalue <date> <n>";
-    DietDb db(kFoodHistoryDbName, kDietModeRead);
-    if (!db) return "cannot open the food log";
-    int16_t insert = 0;
-    int16_t first = DietFindRange(db.get(), date, 0xFFFFFFFFu, &insert, false);
+    if (!DietDbExists(kFoodHistoryDbName)) return "cannot open the food log";
     WeekGraphData data{};
-    int16_t days = AppGatherFood(db.get(), first >= 0 ? first : insert, date, date, 4, 0, &data);
+    int16_t days = AppGatherFood(date, date, 4, 0, &data);
     if (days < 1) return "no graph day";
     int32_t have = DEC_ToLongRounded(&data.values[0]);
     return have == std::atol(l.args[1].c_str()) ? "" : "the graph's value is " + std::to_string(have);

@@ -170,13 +170,9 @@ std::string MeasGraph(const ScriptLine& l, bool*) {
     if (a.size() < 3 || !ScenarioDay(a[0], &day) || !Whole(a[1], &stat) || stat < 0 || stat >= kMeasStats)
         return "measgraph <date> <0-15> <value>";
     const AppGlobals& g = App();
-    DietDb db(kMeasHistoryDbName, kDietModeRead);
-    if (!db) return "no measurement log";
-    int16_t insert = 0;
-    int16_t first = DietFindRange(db.get(), g.graphStart, 0xFFFFFFFFu, &insert, false);
-    if (first < 0) first = insert;
+    if (!DietDbExists(kMeasHistoryDbName)) return "no measurement log";
     WeekGraphData data{};
-    int16_t days = AppGatherMeas(db.get(), first, g.graphStart, g.graphEnd, int16_t(stat), &data);
+    int16_t days = AppGatherMeas(g.graphStart, g.graphEnd, int16_t(stat), &data);
     for (int16_t i = 0; i < days && i < 32; ++i) {
         if (DietMidnight(data.dates[i]) != day) continue;
         if (a[2] == "none") return data.noEntry[i] ? "" : "the graph has " + DecText(data.values[i]);
