@@ -108,7 +108,11 @@ Tag DietIdFromNumber(int n) {
                    char('0' + n % 10));
 }
 
-int16_t DietStampLogHeader(FileRec* db) { return int16_t(DietDbSetHeader(db, kDietLogType)); }
+int16_t DietStampLogHeader(FileRec* db) {
+    // A yearly archive takes entries of its archived days and stays an archive.
+    const Tag type = db && DietDbType(db) == kDietArchiveType ? kDietArchiveType : kDietLogType;
+    return int16_t(DietDbSetHeader(db, type));
+}
 
 int16_t DietCreateMissingDatabases() {
     const char* names[] = {kActiGoalsDbName,   kFoodGoalsDbName,   kMeasGoalsDbName,

@@ -333,38 +333,55 @@ int32_t DietArchiveYear(int16_t log, int year) {
         DietDb probe(name.c_str(), kDietModeRead);
         if (!probe || (FIO_Size(probe.get()) != 0 && DietDbType(probe.get()) != kDietArchiveType)) return -1;
     }
-    DietDbChangeSet set;
-    if (set.begin() != 0) return -1;
-    // A new archive starts as an empty file; if the set does not commit it
-    // holds no records and the reader ignores it (DietHistoryTidy removes it).
-    DietDb archive(name.c_str(), kDietModeReadWrite);
-    if (!archive) return -1;
-    if (DietDbSetHeader(archive.get(), kDietArchiveType) != 0) return -1;
-    const int16_t had = DietDbCount(archive.get());
-    if (had > 32767 - count) return -1;
-    uint32_t lastKept = 0;
-    const bool sortAfter = had > 0 && DietDbKey(archive.get(), int16_t(had - 1), &lastKept) &&
-                           DietMidnight(lastKept) > DietMidnight(DietGet32(moving.front().data()));
-    // Records of one size go in with one insertion; others one by one.
-    const size_t size = moving.front().size();
-    const bool uniform = std::all_of(moving.begin(), moving.end(), [&](const auto& r) { return r.size() == size; });
-    if (uniform) {
-        if (DB_InsertRecords(archive.get(), had, uint32_t(size), count, nullptr) != 0) return -1;
-        for (int16_t k = 0; k < count; ++k)
-            if (DB_WriteRecordAt(archive.get(), int16_t(had + k), 0, uint32_t(size), moving[size_t(k)].data()) != 0)
-                return -1;
-    } else {
-        for (int16_t k = 0; k < count; ++k) {
-            const auto& r = moving[size_t(k)];
-            if (DB_InsertRecordData(archive.get(), int16_t(had + k), uint32_t(r.size()), r.data(),
-                                    uint32_t(r.size())) != 0)
-                return -1;
+    const bool created = !DietDbExists(name.c_str());
+    // The change set, ended (committed or rolled back) when the lambda returns.
+    auto move = [&]() -> int32_t {
+        DietDbChangeSet set;
+        if (set.begin() != 0) return -1;
+        // A new archive starts as an empty file; if the set does not commit it
+        // holds no records and the reader ignores it (DietHistoryTidy removes it).
+        DietDb archive(name.c_str(), kDietModeReadWrite);
+        if (!archive) return -1;
+        if (DietDbSetHeader(archive.get(), kDietArchiveType) != 0) return -1;
+        const int16_t had = DietDbCount(archive.get());
+        if (had > 32767 - count) return -1;
+        uint32_t lastKept = 0;
+        const bool sortAfter = had > 0 && DietDbKey(archive.get(), int16_t(had - 1), &lastKept) &&
+                               DietMidnight(lastKept) > DietMidnight(DietGet32(moving.front().data()));
+        // Records of one size go in with one insertion; others one by one.
+        const size_t size = moving.front().size();
+        const bool uniform = std::all_of(moving.begin(), moving.end(), [&](const auto& r) { return r.size() == size; });
+        if (uniform) {
+            if (DB_InsertRecords(archive.get(), had, uint32_t(size), count, nullptr) != 0) return -1;
+            for (int16_t k = 0; k < count; ++k)
+                if (DB_WriteRecordAt(archive.get(), int16_t(had + k), 0, uint32_t(size), moving[size_t(k)].data()) != 0)
+                    return -1;
+        } else {
+            for (int16_t k = 0; k < count; ++k) {
+                const auto& r = moving[size_t(k)];
+                if (DB_InsertRecordData(archive.get(), int16_t(had + k), uint32_t(r.size()), r.data(),
+                                        uint32_t(r.size())) != 0)
+                    return -1;
+            }
         }
+        if (sortAfter) DietSortLogByDate(archive.get());
+        if (DB_RemoveRecords(live.get(), first, count, nullptr) != 0) return -1;
+        if (set.commit() != 0) return -1;
+        return count;
+    };
+    const int32_t moved = move();
+    if (moved < 0 && created) {
+        // An archive made for this move and rolled back holds nothing; when
+        // the failing disk keeps it, the reader ignores it and the next
+        // start removes it.
+        bool empty = false;
+        {
+            DietDb probe(name.c_str(), kDietModeRead);
+            empty = probe && FIO_Size(probe.get()) == 0;
+        }
+        if (empty) FIO_Delete(kDietVolume, kDietFolder, name.c_str());
     }
-    if (sortAfter) DietSortLogByDate(archive.get());
-    if (DB_RemoveRecords(live.get(), first, count, nullptr) != 0) return -1;
-    if (set.commit() != 0) return -1;
-    return count;
+    return moved;
 }
 
 int32_t DietArchiveIfFull(int16_t log, uint32_t today) {

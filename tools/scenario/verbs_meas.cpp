@@ -12,6 +12,7 @@
 #include "app/records/dbfile.h"
 #include "app/records/dbset.h"
 #include "app/records/decimal_use.h"
+#include "app/records/history.h"
 #include "app/records/logs.h"
 #include "tools/scenario/verbs.h"
 #include "vrax/support/dates.h"
@@ -113,7 +114,8 @@ std::string Pref(const ScriptLine& l, bool*) {
 
 // The first entry of a day in the measurement log; -1 none, -2 no log.
 int16_t EntryOf(uint32_t day, MeasEntry* e) {
-    DietDb db(kMeasHistoryDbName, kDietModeRead);
+    // The day's database: the log, or the archive of the day's year.
+    DietDb db(DietHistoryDbName(kLogMeas, day).c_str(), kDietModeRead);
     if (!db) return -2;
     int16_t insert = 0;
     int16_t index = DietFindRange(db.get(), day, day, &insert, false);
@@ -130,7 +132,7 @@ std::string MeasRec(const ScriptLine& l, bool*) {
     if (a[1] == "count") {
         int32_t want = 0;
         if (a.size() < 3 || !Whole(a[2], &want)) return "measrec <date> count <n>";
-        DietDb db(kMeasHistoryDbName, kDietModeRead);
+        DietDb db(DietHistoryDbName(kLogMeas, day).c_str(), kDietModeRead);
         if (!db) return "no measurement log";
         int32_t n = 0;
         for (int16_t i = 0; i < DietDbCount(db.get()); ++i) {
