@@ -55,6 +55,7 @@ struct MainScreen {
     uint8_t tapPending;
     int16_t tapX, tapY;
     uint8_t noFoodAlert;  // shown once the screen has been drawn
+    uint8_t archiveNotes; // the notes about unreadable archives, likewise
 };
 
 MainScreen* State() {
@@ -291,6 +292,10 @@ void RedrawGraph(Form* f) {
 void Drawn(Form* f, MainScreen* m) {
     App().today = Midnight(TIM_Now());
     RedrawGraph(f);
+    if (m->archiveNotes) {
+        m->archiveNotes = 0;
+        AppArchiveNotes();
+    }
     if (!m->noFoodAlert) return;
     m->noFoodAlert = 0;
     GUI_Alert(TAG("fNun"));
@@ -317,10 +322,10 @@ void Open(Form* f) {
     if (!DietOpenDatabaseSet()) {
         if (MainScreen* m = State()) m->noFoodAlert = 1;
     }
-    AppArchiveNotes();
     AppArchiveFullLogs();
     Tag tab = g.prefs.mainTab == kTabFood ? TAG("food") : g.prefs.mainTab == kTabMeas ? TAG("meas") : TAG("acty");
     if (Control* c = CTL_Find(f, tab)) CTL_SetValue(c, 1);
+    if (MainScreen* m = State()) m->archiveNotes = 1;
     AppRefreshMain(f, false);
 }
 
