@@ -155,6 +155,19 @@ TEST_F(HistoryTest, EntriesByDateAcrossTheLogAndItsArchives) {
     const std::string perl = Perl(Prog());
     EXPECT_NE(perl.find("Brisquel_FoodHistory_2019 hist Brsq backup=1 records=36"), std::string::npos) << perl;
     EXPECT_NE(perl.find("Brisquel_FoodHistory_2020 hist Brsq backup=1 records=1098"), std::string::npos) << perl;
+    // An entry added to an archived day leaves the archive an archive.
+    {
+        DietDb db("Brisquel_FoodHistory_2019.PDB", kDietModeReadWrite);
+        FoodEntry e{};
+        DietInitRecord(&e);
+        e.date = Day(2019, 12, 31);
+        e.foodId = TAG("0042");
+        e.meal = kMealDinner;
+        ASSERT_EQ(FoodEntryInsert(db.get(), FoodEntryInsertIndex(db.get(), e.date, e.meal), &e), 0);
+        EXPECT_EQ(DietDbType(db.get()), kDietArchiveType);
+    }
+    EXPECT_EQ(DietHistoryArchives(kLogFood).size(), 2u);
+    EXPECT_EQ(DietHistoryCount(kLogFood), int32_t(all.size()) + 1);
     // ... and never an item database.
     char names[kMaxItemDbList][kItemDbNameSize] = {};
     char user[kItemDbNameSize] = {};
