@@ -225,6 +225,12 @@ std::vector<DietArchive> DietHistoryArchives(int16_t log, std::vector<DietHistor
     return out;
 }
 
+std::vector<std::string> DietHistoryNames(int16_t log) {
+    std::vector<std::string> names = {DietLogName(log)};
+    for (const DietArchive& a : DietHistoryArchives(log)) names.push_back(a.name);
+    return names;
+}
+
 std::vector<DietHistoryNote> DietHistoryCheck() {
     std::vector<DietHistoryNote> notes;
     for (int16_t log : {kLogFood, kLogActi, kLogMeas}) DietHistoryArchives(log, &notes);

@@ -56,6 +56,10 @@ struct DietHistoryNote {
 
 // The archives of a log in year order, and what is wrong with the others.
 std::vector<DietArchive> DietHistoryArchives(int16_t log, std::vector<DietHistoryNote>* notes = nullptr);
+// The live log's name and those of its readable archives (year order): the
+// databases a change of every entry (an item deleted, its entries
+// repointed, units converted) goes through.
+std::vector<std::string> DietHistoryNames(int16_t log);
 // Notes over the three logs (empty when every archive reads).
 std::vector<DietHistoryNote> DietHistoryCheck();
 

@@ -109,23 +109,12 @@ bool MeasConvertWholeHeight(const MeasUnitChange& change, int16_t* height) {
     return true;
 }
 
-namespace {
-
-// The measurement log and its yearly archives.
-std::vector<std::string> HistoryNames() {
-    std::vector<std::string> names = {kMeasHistoryDbName};
-    for (const DietArchive& a : DietHistoryArchives(kLogMeas)) names.push_back(a.name);
-    return names;
-}
-
-}  // namespace
-
 int32_t MeasCountConvertible(const MeasUnitChange& change) {
     if (!change.any()) return 0;
     int32_t total = 0;
     auto count = [](int16_t, const MeasEntry&) { return true; };
     // The whole history: the live log and its yearly archives.
-    for (const std::string& name : HistoryNames())
+    for (const std::string& name : DietHistoryNames(kLogMeas))
         if (DietDb log(name.c_str(), kDietModeRead); log) total += WalkRecords(log.get(), DietDbCount(log.get()), change, count);
     if (DietDb goals(kMeasGoalsDbName, kDietModeRead); goals)
         total += WalkRecords(goals.get(), GoalRecords(goals.get()), change, count);
@@ -138,7 +127,7 @@ Err MeasConvertStored(const MeasUnitChange& change) {
     // the set back, so no value is ever left in the other unit than its neighbours.
     DietDbChangeSet set;
     if (Err e = set.begin()) return e;
-    std::vector<std::string> names = HistoryNames();
+    std::vector<std::string> names = DietHistoryNames(kLogMeas);
     names.emplace_back(kMeasGoalsDbName);
     for (const std::string& name : names) {
         if (!DietDbExists(name.c_str())) continue;
