@@ -7,6 +7,7 @@
 #include "app/records/dbfile.h"
 #include "app/records/dbset.h"
 #include "app/records/decimal_use.h"
+#include "app/records/history.h"
 #include "app/records/items.h"
 #include "app/records/logs.h"
 #include "app_fixture.h"
@@ -60,6 +61,27 @@ TEST_F(WeekGather, MeasurementCarriesTheLastValueForwardHatched) {
         EXPECT_EQ(DEC_ToLongRounded(&data_.values[d]), want[d]) << "day " << d;
         EXPECT_EQ(data_.noEntry[d], hatched[d]) << "day " << d;
         EXPECT_EQ(data_.dates[d], start_ + uint32_t(d) * kDay);
+    }
+}
+
+TEST_F(WeekGather, MeasurementsAcrossAYearlyArchive) {
+    Meas(start_ - 20 * kDay, 0, 155);  // 15 December 2025
+    Meas(start_ - 5 * kDay, 0, 152);   // 30 December 2025
+    Meas(start_ + 1 * kDay, 0, 150);   // Monday 5 January 2026
+    ASSERT_EQ(DietArchiveYear(kLogMeas, 2025), 2);
+    // The window of 4-10 January carries the archive's last value into its first day.
+    ASSERT_EQ(AppGatherMeas(start_, start_ + 6 * kDay, 0, &data_), 7);
+    EXPECT_EQ(DEC_ToLongRounded(&data_.values[0]), 152);
+    EXPECT_EQ(data_.noEntry[0], 1);
+    EXPECT_EQ(DEC_ToLongRounded(&data_.values[1]), 150);
+    // The window of 28 December - 3 January reads the archive and the log.
+    WeekGraphData across{};
+    ASSERT_EQ(AppGatherMeas(start_ - 7 * kDay, start_ - kDay, 0, &across), 7);
+    const int32_t want[7] = {155, 155, 152, 152, 152, 152, 152};
+    const uint8_t hatched[7] = {1, 1, 0, 1, 1, 1, 1};
+    for (int d = 0; d < 7; ++d) {
+        EXPECT_EQ(DEC_ToLongRounded(&across.values[d]), want[d]) << "day " << d;
+        EXPECT_EQ(across.noEntry[d], hatched[d]) << "day " << d;
     }
 }
 
