@@ -1,6 +1,5 @@
 #include "app/main/archive.h"
 
-#include "app/core/datepick.h"
 #include "app/core/globals.h"
 #include "app/records/history.h"
 #include "vrax/dialogs/dialogs.h"
@@ -33,9 +32,13 @@ void AppArchiveYearsCommand() {
     AppGlobals& g = App();
     // The picker opens on 1 January of last year: the latest year boundary
     // that may be chosen.
-    const uint32_t latest = DietYearStart(DietYearOf(g.today) - 1);
-    const uint32_t day = DietPickDate(nullptr, latest);
-    const int year = DietYearOf(day);
+    uint16_t month = 1, dayOfMonth = 1, pickedYear = 2000;
+    TIM_SecondsToDate(DietYearStart(DietYearOf(g.today) - 1), nullptr, &month, &dayOfMonth, &pickedYear, nullptr,
+                      nullptr, nullptr);
+    int16_t m = int16_t(month), d = int16_t(dayOfMonth), y = int16_t(pickedYear);
+    // Cancel in the picker ends the command.
+    if (GUI_PickDate(&m, &d, &y, "Archive Years Before") != 0) return;
+    const int year = y;
     char yearText[8];
     STR_Format(yearText, "%hd", int16_t(year));
     if (GUI_AlertArgs(TAG("hAsk"), 0, yearText) != 0) return;
