@@ -34,9 +34,9 @@ struct LogImage {
     bool open = false;
     std::vector<std::vector<uint8_t>> records;
 
-    // The log's whole history: its yearly archives and the live log.
-    void load(int16_t log) {
-        open = DietDbExists(DietLogName(log)) && DietHistoryLoad(log, 0, 0xFFFFFFFFu, &records);
+    // The range's entries of the log's history: its yearly archives and the live log.
+    void load(int16_t log, uint32_t from, uint32_t to) {
+        open = DietDbExists(DietLogName(log)) && DietHistoryLoad(log, from, to, &records);
     }
     uint32_t day(size_t i) const { return records[i].size() >= 4 ? DietMidnight(DietGet32(records[i].data())) : 0; }
     // The first record of the day, or the record count.
@@ -61,7 +61,7 @@ struct ReportSources {
     explicit ReportSources(const ReportOptions& o) {
         const AppGlobals& g = App();
         if (o.foods) {
-            foods.load(kLogFood);
+            foods.load(kLogFood, o.from, o.to);
             for (int d = 0; d < g.foodDbs.count && d < kMaxItemDbList; ++d) {
                 ItemImage image;
                 if (!ItemImageLoad(g.foodDbs.names[d], 0, &image)) continue;
@@ -74,7 +74,7 @@ struct ReportSources {
             }
         }
         if (o.acti) {
-            acti.load(kLogActi);
+            acti.load(kLogActi, o.from, o.to);
             for (int d = 0; d < g.actiDbs.count && d < kMaxItemDbList; ++d) {
                 ItemImage image;
                 if (!ItemImageLoad(g.actiDbs.names[d], 0, &image)) continue;
@@ -85,7 +85,7 @@ struct ReportSources {
                 }
             }
         }
-        if (o.meas) meas.load(kLogMeas);
+        if (o.meas) meas.load(kLogMeas, o.from, o.to);
     }
 };
 
@@ -188,7 +188,10 @@ std::string ReportNumber(const Decimal& value) {
 }
 
 void ReportDayText(uint32_t day, const ReportOptions& o, std::string* out) {
-    ReportSources src(o);
+    // Only the day's entries are read.
+    ReportOptions one = o;
+    one.from = one.to = DietMidnight(day);
+    ReportSources src(one);
     DayText(src, DietMidnight(day), o, out);
 }
 
