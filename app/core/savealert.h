@@ -6,7 +6,7 @@
 // already holds the most records it can, anything else for a disk that is
 // full or could not be written (`what` names what was being saved:
 // "exercise entry"). `database` names the full database: the log
-// ("food log") when `isLog`, whose advice is to delete older days, else its
+// ("food log") when `isLog`, whose advice is the yearly archives, else its
 // file name, with the advice to delete unneeded items.
 void AppAlertNotSaved(int16_t status, const char* what, const char* database, bool isLog = true);
 

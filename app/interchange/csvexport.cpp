@@ -11,6 +11,7 @@
 #include "app/records/calc.h"
 #include "app/records/dbfile.h"
 #include "app/records/dbset.h"
+#include "app/records/history.h"
 #include "app/records/items.h"
 #include "app/records/logs.h"
 #include "vrax/dialogs/dialogs.h"
@@ -125,15 +126,10 @@ std::string WithUnit(std::string_view name, std::string_view unit) {
 
 // A log's records in file order; absent log: none. False when it exists but
 // cannot be read.
-bool LoadLog(const char* name, std::vector<std::vector<uint8_t>>* records) {
-    if (!DietDbExists(name)) return true;
-    DietDb db(name, kDietModeRead);
-    if (!db) return false;
-    if (FIO_Size(db.get()) == 0) return true;
-    ItemImage image;
-    if (!ItemImageRead(db.get(), 0, &image)) return false;
-    for (ItemImageRecord& r : image.records) records->push_back(std::move(r.bytes));
-    return true;
+// A log's whole history, its yearly archives first, in date order.
+bool LoadLog(int16_t log, std::vector<std::vector<uint8_t>>* records) {
+    if (!DietDbExists(DietLogName(log))) return true;
+    return DietHistoryLoad(log, 0, 0xFFFFFFFFu, records);
 }
 
 // The items of every database of a kind, the first database in list order
@@ -159,7 +155,7 @@ using Progress = std::function<bool(int32_t index, int32_t count)>;
 bool FoodRows(std::string* out, int32_t* rows, const Progress& progress) {
     const AppGlobals& g = App();
     std::vector<std::vector<uint8_t>> log;
-    if (!LoadLog(kFoodHistoryDbName, &log)) return false;
+    if (!LoadLog(kLogFood, &log)) return false;
     auto items = LoadItems<FoodItem>(kKindFood, FoodItemUnpack);
     std::vector<int> stats;
     for (int s = 0; s < kNutrientRows && s < kFoodStats; ++s)
@@ -234,7 +230,7 @@ bool FoodRows(std::string* out, int32_t* rows, const Progress& progress) {
 bool ExerciseRows(std::string* out, int32_t* rows, const Progress& progress) {
     const AppGlobals& g = App();
     std::vector<std::vector<uint8_t>> log;
-    if (!LoadLog(kActiHistoryDbName, &log)) return false;
+    if (!LoadLog(kLogActi, &log)) return false;
     auto items = LoadItems<ActiItem>(kKindActi, ActiItemUnpack);
     std::vector<int> stats;
     for (int s = 0; s < kActiStats; ++s)
@@ -267,7 +263,7 @@ bool ExerciseRows(std::string* out, int32_t* rows, const Progress& progress) {
 bool MeasurementRows(std::string* out, int32_t* rows, const Progress& progress) {
     const SavedPrefs& p = App().prefs;
     std::vector<std::vector<uint8_t>> log;
-    if (!LoadLog(kMeasHistoryDbName, &log)) return false;
+    if (!LoadLog(kLogMeas, &log)) return false;
     std::vector<int> stats;
     for (int s = 0; s < kMeasStats; ++s)
         if (p.measNames[s][0]) stats.push_back(s);

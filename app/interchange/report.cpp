@@ -10,6 +10,7 @@
 #include "app/records/calc.h"
 #include "app/records/dbfile.h"
 #include "app/records/dbset.h"
+#include "app/records/history.h"
 #include "app/records/items.h"
 #include "app/records/logs.h"
 #include "vrax/controls/controls.h"
@@ -33,11 +34,9 @@ struct LogImage {
     bool open = false;
     std::vector<std::vector<uint8_t>> records;
 
-    void load(const char* name) {
-        DietDb db(name, kDietModeRead);
-        ItemImage image;
-        open = db && (FIO_Size(db.get()) == 0 || ItemImageRead(db.get(), 0, &image));
-        for (ItemImageRecord& r : image.records) records.push_back(std::move(r.bytes));
+    // The range's entries of the log's history: its yearly archives and the live log.
+    void load(int16_t log, uint32_t from, uint32_t to) {
+        open = DietDbExists(DietLogName(log)) && DietHistoryLoad(log, from, to, &records);
     }
     uint32_t day(size_t i) const { return records[i].size() >= 4 ? DietMidnight(DietGet32(records[i].data())) : 0; }
     // The first record of the day, or the record count.
@@ -62,7 +61,7 @@ struct ReportSources {
     explicit ReportSources(const ReportOptions& o) {
         const AppGlobals& g = App();
         if (o.foods) {
-            foods.load(kFoodHistoryDbName);
+            foods.load(kLogFood, o.from, o.to);
             for (int d = 0; d < g.foodDbs.count && d < kMaxItemDbList; ++d) {
                 ItemImage image;
                 if (!ItemImageLoad(g.foodDbs.names[d], 0, &image)) continue;
@@ -75,7 +74,7 @@ struct ReportSources {
             }
         }
         if (o.acti) {
-            acti.load(kActiHistoryDbName);
+            acti.load(kLogActi, o.from, o.to);
             for (int d = 0; d < g.actiDbs.count && d < kMaxItemDbList; ++d) {
                 ItemImage image;
                 if (!ItemImageLoad(g.actiDbs.names[d], 0, &image)) continue;
@@ -86,7 +85,7 @@ struct ReportSources {
                 }
             }
         }
-        if (o.meas) meas.load(kMeasHistoryDbName);
+        if (o.meas) meas.load(kLogMeas, o.from, o.to);
     }
 };
 
@@ -189,7 +188,10 @@ std::string ReportNumber(const Decimal& value) {
 }
 
 void ReportDayText(uint32_t day, const ReportOptions& o, std::string* out) {
-    ReportSources src(o);
+    // Only the day's entries are read.
+    ReportOptions one = o;
+    one.from = one.to = DietMidnight(day);
+    ReportSources src(one);
     DayText(src, DietMidnight(day), o, out);
 }
 

@@ -12,6 +12,7 @@
 #include "app/records/catlists.h"
 #include "app/records/dbfile.h"
 #include "app/records/dbset.h"
+#include "app/records/history.h"
 #include "vrax/controls/controls.h"
 #include "vrax/dialogs/dialogs.h"
 #include "vrax/forms/runtime.h"
@@ -230,8 +231,9 @@ int16_t Store(const FoodItem& item) {
     // The log's entries are repointed and the food inserted in one change set.
     DietDbChangeSet set;
     if (set.begin() != 0) return -1;
-    {
-        DietDb log(kFoodHistoryDbName, kDietModeReadWrite);
+    // Over the whole history: the live log and its yearly archives.
+    for (const std::string& name : DietHistoryNames(kLogFood)) {
+        DietDb log(name.c_str(), kDietModeReadWrite);
         if (log && FoodEntryRelocate(log.get(), item.id, index, userIndex) != 0) return -1;
     }
     if (int16_t status = FoodItemInsert(db.get(), &item, index); status != 0) return status;

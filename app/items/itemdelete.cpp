@@ -1,11 +1,13 @@
 #include "app/items/itemdelete.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "app/core/globals.h"
 #include "app/records/dbfile.h"
 #include "app/records/dbset.h"
+#include "app/records/history.h"
 #include "app/records/logs.h"
 #include "vrax/pdb/pdb.h"
 #include "vrax/support/strings.h"
@@ -73,8 +75,11 @@ int16_t DeleteEverywhere(int16_t kind, Tag code, bool stopOnFailure, char* keptN
     if (set.begin() != 0) return kItemNotDeleted;
     int16_t r = RemoveEverywhere(kind, code, stopOnFailure, keptName, size, remover);
     if (r == 0 || kind != kKindFood) {
-        DietDb log(kind == kKindFood ? kFoodHistoryDbName : kActiHistoryDbName, kDietModeReadWrite);
-        if (log && RemoveEntries(log.get(), kind, code) < 0) return kItemNotDeleted;
+        // The entries of the whole history: the live log and its yearly archives.
+        for (const std::string& name : DietHistoryNames(kind == kKindFood ? kLogFood : kLogActi)) {
+            DietDb log(name.c_str(), kDietModeReadWrite);
+            if (log && RemoveEntries(log.get(), kind, code) < 0) return kItemNotDeleted;
+        }
     }
     if (set.commit() != 0) return kItemNotDeleted;
     return r;
@@ -88,13 +93,21 @@ bool DietRemoveItemRecord(const char* dbName, int16_t index) {
 }
 
 int16_t DietDeleteLogEntries(int16_t kind, Tag code) {
-    DietDb db(kind == kKindFood ? kFoodHistoryDbName : kActiHistoryDbName, kDietModeReadWrite);
-    if (!db) return 0;
-    DietDbChange change;
-    if (change.begin(db.get()) != 0) return -1;
-    int16_t removed = RemoveEntries(db.get(), kind, code);
-    if (removed < 0 || change.commit() != 0) return -1;
-    return removed;
+    const std::vector<std::string> names = DietHistoryNames(kind == kKindFood ? kLogFood : kLogActi);
+    if (!DietDbExists(names.front().c_str())) return 0;
+    // The log and its yearly archives change together.
+    DietDbChangeSet set;
+    if (set.begin() != 0) return -1;
+    int32_t removed = 0;
+    for (const std::string& name : names) {
+        DietDb db(name.c_str(), kDietModeReadWrite);
+        if (!db) return name == names.front() ? int16_t(0) : int16_t(-1);
+        int16_t n = RemoveEntries(db.get(), kind, code);
+        if (n < 0) return -1;
+        removed += n;
+    }
+    if (set.commit() != 0) return -1;
+    return int16_t(std::min<int32_t>(removed, 32767));
 }
 
 int16_t FoodItemDeleteEverywhere(Tag code, char* keptName, int16_t size, DietRecordRemover remover) {

@@ -34,7 +34,7 @@ int16_t FoodItemDeleteEverywhere(Tag code, char* keptName, int16_t size,
 int16_t ActiItemDeleteEverywhere(Tag code, char* keptName, int16_t size,
                                  DietRecordRemover remover = DietRemoveItemRecord);
 
-// Removes every entry of the code from the food (kind food) or exercise log,
-// last record first, all of them or none. Returns the number removed, or -1
-// when the log could not be changed.
+// Removes every entry of the code from the food (kind food) or exercise log
+// and its yearly archives, last record first, all of them or none. Returns
+// the number removed, or -1 when the log could not be changed.
 int16_t DietDeleteLogEntries(int16_t kind, Tag code);

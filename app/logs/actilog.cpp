@@ -20,6 +20,7 @@
 #include "app/records/dbfile.h"
 #include "app/records/dbset.h"
 #include "app/records/decimal_use.h"
+#include "app/records/history.h"
 #include "vrax/controls/controls.h"
 #include "vrax/dialogs/dialogs.h"
 #include "vrax/forms/runtime.h"
@@ -199,7 +200,7 @@ void ClearDay(Form* f) {
 // (the command does not go on).
 bool SaveFirst(Form* f, DietDb& log) {
     ActiLogState* st = ActiState();
-    if (!log.open(kActiHistoryDbName, kDietModeReadWrite)) return true;
+    if (!log.open(DietHistoryDbName(kLogActi, App().logDate).c_str(), kDietModeReadWrite)) return true;
     return ActiLogSaveFields(log.get(), f, st->selected, 0) == 0;
 }
 
@@ -208,7 +209,7 @@ void DeleteDays(Form* f) {
     int32_t answer = GUI_Alert(TAG("aDal"));
     if (answer != 0 && answer != 1) return;
     uint32_t from = answer == 0 ? g.logDate : 0;
-    if (DietDeleteLogRange(kActiHistoryDbName, from, g.logDate) < 0) GUI_Alert(TAG("aDfl"));
+    if (DietHistoryDeleteRange(kLogActi, from, g.logDate) < 0) GUI_Alert(TAG("aDfl"));
     ClearDay(f);
     ActiLogRefresh(f, nullptr, 0);
 }
@@ -387,7 +388,7 @@ void ActiLogRefresh(Form* f, FileRec* log, Tag select) {
     ActiLogState* st = ActiState();
     if (!f || !st) return;
     DietDb own;
-    if (!log && own.open(kActiHistoryDbName, kDietModeRead)) log = own.get();
+    if (!log && own.open(DietHistoryDbName(kLogActi, App().logDate).c_str(), kDietModeRead)) log = own.get();
     BuildQuickList(f);
     AppShowDate(f, TAG("date"), TAG("dats"), g.logDate);
     if (st->first < 0) {

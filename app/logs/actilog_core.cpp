@@ -106,41 +106,49 @@ bool DayHasName(FileRec* log, uint32_t date, const std::string& name) {
 }  // namespace
 
 std::vector<std::string> ActiCopyRows(FileRec* log, uint32_t dest, uint32_t source) {
+    return ActiCopyRows(log, log, dest, source);
+}
+
+std::vector<std::string> ActiCopyRows(FileRec* from, FileRec* to, uint32_t dest, uint32_t source) {
     std::vector<std::string> rows;
     dest = DietMidnight(dest);
     source = DietMidnight(source);
-    if (!log || dest == source) return rows;
-    for (const ActiDayRow& row : ActiDayRows(log, FirstOf(log, source), source)) {
+    if (!from || !to || dest == source) return rows;
+    for (const ActiDayRow& row : ActiDayRows(from, FirstOf(from, source), source)) {
         // An activity that exists nowhere has no name to show.
         std::string name = row.id == kTagNone ? "" : row.name;
-        rows.push_back(!name.empty() && DayHasName(log, dest, name) ? "(" + name + ")" : name);
+        rows.push_back(!name.empty() && DayHasName(to, dest, name) ? "(" + name + ")" : name);
     }
     return rows;
 }
 
 int16_t ActiCopyChosen(FileRec* log, uint32_t dest, uint32_t source, const std::vector<int16_t>& rows) {
+    return ActiCopyChosen(log, log, dest, source, rows);
+}
+
+int16_t ActiCopyChosen(FileRec* from, FileRec* to, uint32_t dest, uint32_t source, const std::vector<int16_t>& rows) {
     dest = DietMidnight(dest);
     source = DietMidnight(source);
-    if (!log || dest == source) return 0;
+    if (!from || !to || dest == source) return 0;
     // The copies are one change: all of them or none.
     DietDbChange change;
-    if (change.begin(log) != 0) return -1;
+    if (change.begin(to) != 0) return -1;
     int16_t copied = 0;
     for (int16_t row : rows) {
         // Found again for every row: copies inserted before the source day
         // move its entries down.
-        int16_t first = FirstOf(log, source);
+        int16_t first = FirstOf(from, source);
         if (first < 0) break;
         int16_t index = int16_t(first + row);
         ActiEntry e{};
         uint32_t key = 0;
-        if (!DietDbKey(log, index, &key) || DietMidnight(key) != source) continue;
-        if (ActiEntryRead(log, index, &e) != 0) continue;
+        if (!DietDbKey(from, index, &key) || DietMidnight(key) != source) continue;
+        if (ActiEntryRead(from, index, &e) != 0) continue;
         std::string name = ActiName(e.actiId);
-        if (DayHasName(log, dest, name)) continue;
+        if (DayHasName(to, dest, name)) continue;
         e.date = dest;
-        int16_t at = ActiEntryInsertIndex(log, dest, name.c_str());
-        if (int16_t status = ActiEntryInsert(log, at, &e); status != 0) return status == kDietFull ? kDietFull : -1;
+        int16_t at = ActiEntryInsertIndex(to, dest, name.c_str());
+        if (int16_t status = ActiEntryInsert(to, at, &e); status != 0) return status == kDietFull ? kDietFull : -1;
         ++copied;
     }
     return change.commit() == 0 ? copied : int16_t(-1);

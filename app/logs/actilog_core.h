@@ -49,11 +49,15 @@ bool ActiDayHasActivity(FileRec* log, uint32_t date, Tag id);
 // parentheses when the destination day already has an activity of that
 // name. Empty when the days are equal or the source day has no entries.
 std::vector<std::string> ActiCopyRows(FileRec* log, uint32_t dest, uint32_t source);
+// The same with the source day in `from` and the destination day in `to`
+// (a day of an archived year lives in its archive).
+std::vector<std::string> ActiCopyRows(FileRec* from, FileRec* to, uint32_t dest, uint32_t source);
 // Copies the source day's entries at the given row numbers (ascending) to
 // the destination day in name order, skipping those whose name the
 // destination day already holds. Returns the number copied, -1 when an
 // insertion failed.
 int16_t ActiCopyChosen(FileRec* log, uint32_t dest, uint32_t source, const std::vector<int16_t>& rows);
+int16_t ActiCopyChosen(FileRec* from, FileRec* to, uint32_t dest, uint32_t source, const std::vector<int16_t>& rows);
 
 // Calories burned: weight x calories per pound-hour x minutes / 60, the
 // weight first converted from kilograms when `kilograms`; truncated to a

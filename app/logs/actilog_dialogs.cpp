@@ -20,6 +20,7 @@
 #include "app/records/dbset.h"
 #include "app/records/decimal_use.h"
 #include "app/records/items.h"
+#include "app/records/history.h"
 #include "vrax/controls/controls.h"
 #include "vrax/dialogs/dialogs.h"
 #include "vrax/forms/runtime.h"
@@ -49,7 +50,7 @@ private:
 // Saves the log's fields before a dialog opens; false when a field holds no number.
 bool SaveDayFields(Form* day) {
     ActiLogState* st = ActiState();
-    DietDb log(kActiHistoryDbName, kDietModeReadWrite);
+    DietDb log(DietHistoryDbName(kLogActi, App().logDate).c_str(), kDietModeReadWrite);
     return !st || !log || ActiLogSaveFields(log.get(), day, st->selected, 0) == 0;
 }
 
@@ -128,7 +129,7 @@ void AddChosen(Form* f, AddContext* ctx) {
         uint16_t mask = uint16_t(STR_ToLong(CTL_GetItemText(flags, r)));
         int32_t minutes = 0;
         if (!ActiPickTime(CTL_GetItemText(list, r), &minutes)) continue;
-        DietDb log(kActiHistoryDbName, kDietModeReadWrite);
+        DietDb log(DietHistoryDbName(kLogActi, App().logDate).c_str(), kDietModeReadWrite);
         int16_t status = log ? ActiInsertNew(log.get(), g.logDate, code, mask, minutes) : int16_t(-1);
         log.close();
         if (status >= 0) {
@@ -221,10 +222,7 @@ int16_t CopyHandler(Tag, Form* f, intptr_t user, uint32_t*, int16_t event, Event
         return 1;
     case TAG("OKAY"): {
         int16_t r = -1;
-        {
-            DietDb log(kActiHistoryDbName, kDietModeReadWrite);
-            if (log) r = ActiCopyEntries(log.get(), g.logDate, ctx->source);
-        }
+        r = ActiCopyEntries(g.logDate, ctx->source);
         if (r == -1) GUI_Alert(TAG("aDup"));
         return 0;
     }
@@ -341,7 +339,7 @@ bool InsertCalories(Form* f, CalcContext* ctx) {
         CTL_SetText(v, 0, minutes);
     }
     ActiLogState* st = ActiState();
-    DietDb log(kActiHistoryDbName, kDietModeReadWrite);
+    DietDb log(DietHistoryDbName(kLogActi, App().logDate).c_str(), kDietModeReadWrite);
     if (st && log) ActiLogSaveFields(log.get(), ctx->day, st->selected, 0);
     return true;
 }
@@ -402,7 +400,7 @@ void ActiRemoveEntries(uint32_t date) {
     Form* f = dlg.get();
     std::vector<ActiDayRow> rows;
     {
-        DietDb log(kActiHistoryDbName, kDietModeRead);
+        DietDb log(DietHistoryDbName(kLogActi, date).c_str(), kDietModeRead);
         int16_t at = 0;
         if (log) rows = ActiDayRows(log.get(), DietFindRange(log.get(), date, date, &at, false), date);
     }
@@ -425,7 +423,7 @@ void ActiRemoveEntries(uint32_t date) {
     ActiFillList(CTL_Find(f, TAG("recn")), recs.data(), recs.size());
     if (GUI_DialogRun(f, nullptr, 0, -1, 0) != TAG("OKAY") || rows.empty()) return;
     Control* list = CTL_Find(f, TAG("lac1"));
-    DietDb log(kActiHistoryDbName, kDietModeReadWrite);
+    DietDb log(DietHistoryDbName(kLogActi, date).c_str(), kDietModeReadWrite);
     // The chosen entries go in one change: all of them or, on a failure, none.
     DietDbChange change;
     bool ok = log && change.begin(log.get()) == 0;
@@ -448,7 +446,7 @@ void ActiRemoveSelected(Form* day, int16_t index) {
     uint32_t date = DietMidnight(App().logDate);
     std::string name;
     {
-        DietDb log(kActiHistoryDbName, kDietModeRead);
+        DietDb log(DietHistoryDbName(kLogActi, date).c_str(), kDietModeRead);
         if (!log) return;
         int16_t at = 0;
         for (const ActiDayRow& r : ActiDayRows(log.get(), DietFindRange(log.get(), date, date, &at, false), date))
@@ -458,7 +456,7 @@ void ActiRemoveSelected(Form* day, int16_t index) {
     Control* dateLabel = day ? CTL_Find(day, TAG("date")) : nullptr;
     const StrArg args[] = {name.c_str(), dateLabel ? CTL_GetItemText(dateLabel, 0) : ""};
     if (GUI_AlertArgsV(TAG("fDel"), args) != 0) return;
-    DietDb log(kActiHistoryDbName, kDietModeReadWrite);
+    DietDb log(DietHistoryDbName(kLogActi, date).c_str(), kDietModeReadWrite);
     uint32_t key = 0;
     // Removed only while the record is still an entry of that day.
     if (log && DietDbKey(log.get(), index, &key) && DietMidnight(key) == date && DietDbRemove(log.get(), index) != 0) {
@@ -478,8 +476,17 @@ void ActiCopyOpen() {
     GUI_DialogRun(dlg.get(), CopyHandler, reinterpret_cast<intptr_t>(&ctx), -1, 0);
 }
 
-int16_t ActiCopyEntries(FileRec* log, uint32_t dest, uint32_t source) {
-    std::vector<std::string> rows = ActiCopyRows(log, dest, source);
+int16_t ActiCopyEntries(uint32_t dest, uint32_t source) {
+    // Either day may lie in a yearly archive.
+    const std::string fromName = DietHistoryDbName(kLogActi, source), toName = DietHistoryDbName(kLogActi, dest);
+    DietDb to(toName.c_str(), kDietModeReadWrite), own;
+    if (!to) return -1;
+    FileRec* from = to.get();
+    if (fromName != toName) {
+        if (!own.open(fromName.c_str(), kDietModeRead)) return -1;
+        from = own.get();
+    }
+    std::vector<std::string> rows = ActiCopyRows(from, to.get(), dest, source);
     if (rows.empty()) return -1;
     Dialog dlg(TAG("aDp2"));
     if (!dlg) return 0;
@@ -489,7 +496,7 @@ int16_t ActiCopyEntries(FileRec* log, uint32_t dest, uint32_t source) {
     std::vector<int16_t> chosen;
     for (int16_t r = 0; r < int16_t(rows.size()); ++r)
         if (CTL_GetItemCheck(list, r)) chosen.push_back(r);
-    if (int16_t status = ActiCopyChosen(log, dest, source, chosen); status < 0)
+    if (int16_t status = ActiCopyChosen(from, to.get(), dest, source, chosen); status < 0)
         AppAlertNotSaved(status, "copied exercise entries", "exercise log");
     return 0;
 }
@@ -530,7 +537,7 @@ void ActiQuickChosen(Form* day, Tag code) {
     int32_t minutes = 0;
     Tag select = 0;
     if (ActiPickTime(name, &minutes)) {
-        DietDb log(kActiHistoryDbName, kDietModeReadWrite);
+        DietDb log(DietHistoryDbName(kLogActi, App().logDate).c_str(), kDietModeReadWrite);
         if (log && !ActiDayHasActivity(log.get(), g.logDate, code)) {
             int16_t status = ActiInsertNew(log.get(), g.logDate, code, mask, minutes);
             log.close();

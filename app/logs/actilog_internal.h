@@ -40,7 +40,7 @@ void ActiRemoveEntries(uint32_t date);
 void ActiRemoveSelected(Form* day, int16_t index);
 // Copy Exercise Entries (aDup, then aDp2).
 void ActiCopyOpen();
-int16_t ActiCopyEntries(FileRec* log, uint32_t dest, uint32_t source);
+int16_t ActiCopyEntries(uint32_t dest, uint32_t source);
 // The time picker: true with the minutes on "&Add Entry"; 60 minutes without
 // asking when the form cannot be loaded.
 bool ActiPickTime(const char* title, int32_t* minutes);

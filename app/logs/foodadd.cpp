@@ -15,6 +15,7 @@
 #include "app/records/dbfile.h"
 #include "app/records/dbset.h"
 #include "app/records/logs.h"
+#include "app/records/history.h"
 #include "vrax/controls/controls.h"
 #include "vrax/dialogs/dialogs.h"
 #include "vrax/forms/runtime.h"
@@ -179,7 +180,7 @@ int16_t ShownMeal(Form* f) {
 // when the form may close.
 bool Add(Form* f) {
     AppGlobals& g = App();
-    if (!DietDb(kFoodHistoryDbName, kDietModeReadWrite)) {
+    if (!DietDb(DietHistoryDbName(kLogFood, App().logDate).c_str(), kDietModeReadWrite)) {
         GUI_Alert(TAG("fNos"));
         return false;
     }
@@ -205,7 +206,7 @@ bool Add(Form* f) {
         g.editFoodEntry = e;
         if (FoodQuantityOpen(false, int16_t(k + 1), count) != 0) continue;
         // The log is opened for each insertion, not held across the forms.
-        DietDb log(kFoodHistoryDbName, kDietModeReadWrite);
+        DietDb log(DietHistoryDbName(kLogFood, App().logDate).c_str(), kDietModeReadWrite);
         FoodEntry& added = g.editFoodEntry;
         int16_t status = log ? FoodEntryInsert(log.get(), FoodEntryInsertIndex(log.get(), added.date, added.meal), &added) : -1;
         log.close();

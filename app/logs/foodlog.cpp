@@ -16,6 +16,7 @@
 #include "app/records/calc.h"
 #include "app/records/dbfile.h"
 #include "app/records/dbset.h"
+#include "app/records/history.h"
 #include "vrax/controls/controls.h"
 #include "vrax/dialogs/dialogs.h"
 #include "vrax/forms/layout.h"
@@ -307,7 +308,7 @@ void FoodLogDayTotals(uint32_t date, int16_t first, Decimal totals[4]) {
     bool valued[4] = {false, false, false, false};
     for (int k = 0; k < 4; ++k) totals[k] = DietDecimal(0);
     int16_t entries = 0;
-    if (DietDb log{kFoodHistoryDbName, kDietModeReadWrite}) {
+    if (DietDb log{DietHistoryDbName(kLogFood, date).c_str(), kDietModeReadWrite}) {
         if (first == kNoIndex) first = FoodLogFirstEntry(log.get(), date);
         int16_t count = DietDbCount(log.get());
         const int16_t stats[4] = {0, 1, 2, 3};
@@ -407,7 +408,7 @@ void FoodLogEditSelected(Form* f) {
     AppGlobals& g = App();
     bool ok = false;
     if (g.logSelected != kNoIndex) {
-        DietDb log(kFoodHistoryDbName, kDietModeRead);
+        DietDb log(DietHistoryDbName(kLogFood, App().logDate).c_str(), kDietModeRead);
         ok = log && FoodEntryRead(log.get(), g.logSelected, &g.editFoodEntry) == 0;
     }
     if (!ok) {

@@ -16,6 +16,7 @@
 #include "app/records/calc.h"
 #include "app/records/dbfile.h"
 #include "app/records/dbset.h"
+#include "app/records/history.h"
 #include "vrax/controls/controls.h"
 #include "vrax/dialogs/dialogs.h"
 #include "vrax/forms/runtime.h"
@@ -131,19 +132,28 @@ int16_t FoodCopyEntries(uint32_t destination, uint32_t source, FileRec* foodLog)
     destination = DietMidnight(destination);
     source = DietMidnight(source);
     if (destination == source) return -1;
-    DietDb own;
+    // Either day may lie in a yearly archive: the entries are read from the
+    // source day's database and inserted into the destination day's.
+    DietDb own, ownSource;
     FileRec* log = foodLog;
+    FileRec* from = foodLog;
     if (!log) {
-        if (!own.open(kFoodHistoryDbName, kDietModeReadWrite)) return -1;
-        log = own.get();
+        const std::string toName = DietHistoryDbName(kLogFood, destination);
+        const std::string fromName = DietHistoryDbName(kLogFood, source);
+        if (!own.open(toName.c_str(), kDietModeReadWrite)) return -1;
+        log = from = own.get();
+        if (fromName != toName) {
+            if (!ownSource.open(fromName.c_str(), kDietModeRead)) return -1;
+            from = ownSource.get();
+        }
     }
-    int16_t sourceFirst = FoodLogFirstEntry(log, source);
+    int16_t sourceFirst = FoodLogFirstEntry(from, source);
     if (sourceFirst == kNoIndex) return -1;
     std::vector<std::string> rows;
     std::vector<int16_t> indexes;
-    for (int16_t i = sourceFirst, n = DietDbCount(log); i < n; ++i) {
+    for (int16_t i = sourceFirst, n = DietDbCount(from); i < n; ++i) {
         FoodEntry e{};
-        if (FoodEntryRead(log, i, &e) != 0) continue;
+        if (FoodEntryRead(from, i, &e) != 0) continue;
         if (e.date != source) break;
         char text[96];
         FoodEntryRowText(e, text);
@@ -163,12 +173,12 @@ int16_t FoodCopyEntries(uint32_t destination, uint32_t source, FileRec* foodLog)
     int16_t shift = 0;
     for (int16_t row : ticked) {
         FoodEntry e{};
-        if (FoodEntryRead(log, int16_t(indexes[size_t(row)] + shift), &e) != 0 || e.date != source) continue;
+        if (FoodEntryRead(from, int16_t(indexes[size_t(row)] + shift), &e) != 0 || e.date != source) continue;
         int16_t at = CopyPosition(log, destination, FoodName(e.foodId));
         e.date = destination;
         if (int16_t status = FoodEntryInsert(log, at, &e); status != 0)
             return status == kDietFull ? kDietFull : kDietWriteFailed;
-        if (source > destination) ++shift;
+        if (from == log && source > destination) ++shift;
     }
     return change.commit() == 0 ? 0 : kDietWriteFailed;
 }
@@ -190,7 +200,7 @@ void FoodLogCopyDialog() {
 void FoodLogDeleteDays(int32_t choice) {
     uint32_t date = App().logDate;
     uint32_t from = choice == 0 ? date : 0;
-    if (DietDeleteLogRange(kFoodHistoryDbName, from, date) < 0) GUI_Alert(TAG("fDlF"));
+    if (DietHistoryDeleteRange(kLogFood, from, date) < 0) GUI_Alert(TAG("fDlF"));
 }
 
 bool FoodRemoveSelected() {
@@ -198,7 +208,7 @@ bool FoodRemoveSelected() {
     FoodEntry e{};
     bool found = false;
     {
-        DietDb log(kFoodHistoryDbName, kDietModeRead);
+        DietDb log(DietHistoryDbName(kLogFood, App().logDate).c_str(), kDietModeRead);
         found = log && g.logSelected >= 0 && g.logSelected < DietDbCount(log.get()) &&
                 FoodEntryRead(log.get(), g.logSelected, &e) == 0;
     }
@@ -210,7 +220,7 @@ bool FoodRemoveSelected() {
     if (name.empty()) name = "ERROR";
     const StrArg args[] = {name.c_str(), g.mealNames[DietFixMeal(e.meal)]};
     if (GUI_AlertArgsV(TAG("fDel"), args) != 0) return false;
-    DietDb log(kFoodHistoryDbName, kDietModeReadWrite);
+    DietDb log(DietHistoryDbName(kLogFood, App().logDate).c_str(), kDietModeReadWrite);
     FoodEntry again{};
     // Removed only while the record is still the entry the user confirmed.
     if (log && FoodEntryRead(log.get(), g.logSelected, &again) == 0 && again.foodId == e.foodId &&
@@ -241,7 +251,7 @@ void QuickAdd() {
     FoodEntry e{};
     bool found = false;
     {
-        DietDb log(kFoodHistoryDbName, kDietModeRead);
+        DietDb log(DietHistoryDbName(kLogFood, App().logDate).c_str(), kDietModeRead);
         found = log && g.logSelected >= 0 && FoodEntryRead(log.get(), g.logSelected, &e) == 0;
     }
     if (!found) {
@@ -286,7 +296,7 @@ void QuickFood(FoodLogState* st, Tag code) {
     }
     int16_t at = 0;
     {
-        DietDb log(kFoodHistoryDbName, kDietModeReadWrite);
+        DietDb log(DietHistoryDbName(kLogFood, App().logDate).c_str(), kDietModeReadWrite);
         if (!log) return;
         at = FoodEntryInsertIndex(log.get(), e.date, e.meal);
         if (int16_t status = FoodEntryInsert(log.get(), at, &e); status != 0) {
@@ -299,7 +309,7 @@ void QuickFood(FoodLogState* st, Tag code) {
     g.logSelected = at;
     g.editFoodEntry = e;
     if (FoodQuantityOpen(true, 0, 0) == -1) {
-        DietDb log(kFoodHistoryDbName, kDietModeReadWrite);
+        DietDb log(DietHistoryDbName(kLogFood, App().logDate).c_str(), kDietModeReadWrite);
         FoodEntry stored{};
         if (log && FoodEntryRead(log.get(), at, &stored) == 0 && stored.foodId == code && stored.date == e.date &&
             DietDbRemove(log.get(), at) != 0) {

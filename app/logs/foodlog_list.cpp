@@ -9,6 +9,7 @@
 #include "app/logs/foodlog_internal.h"
 #include "app/records/dbfile.h"
 #include "app/records/dbset.h"
+#include "app/records/history.h"
 #include "vrax/controls/controls.h"
 #include "vrax/graphics/graphics.h"
 #include "vrax/support/modules.h"
@@ -196,7 +197,7 @@ void FoodLogDrawList(Form* f, FoodLogState* st, uint32_t date) {
         g.logSelected = kNoIndex;
         st->listDate = date;
     }
-    DietDb log(kFoodHistoryDbName, kDietModeRead);
+    DietDb log(DietHistoryDbName(kLogFood, date).c_str(), kDietModeRead);
     if (g.logFirst == kNoIndex && log) g.logFirst = FoodLogFirstEntry(log.get(), date);
     BuildRows(st, log.get(), date, log ? g.logFirst : kNoIndex);
     Geometry geo = GeometryOf(f, list);

@@ -10,6 +10,7 @@
 #include "app/records/dbset.h"
 #include "app/records/decimal_use.h"
 #include "app/records/logs.h"
+#include "app/records/history.h"
 #include "vrax/controls/controls.h"
 #include "vrax/dialogs/dialogs.h"
 #include "vrax/forms/runtime.h"
@@ -127,7 +128,7 @@ bool Accept(Form* f, QuantityRun* run) {
     int16_t unit = ChosenRow(f, TAG("uqnt"), TAG("lqnt"));
     if (unit >= 0) e.unit = unit;
     if (run->rewriteSelected) {
-        DietDb log(kFoodHistoryDbName, kDietModeReadWrite);
+        DietDb log(DietHistoryDbName(kLogFood, App().logDate).c_str(), kDietModeReadWrite);
         run->stored = log && FoodEntryWrite(log.get(), run->index, &e) == 0;
         if (!run->stored) GUI_Alert(TAG("fNSv"));
     }

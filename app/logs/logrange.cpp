@@ -1,8 +1,13 @@
 #include "app/logs/logrange.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "app/records/dbfile.h"
 #include "app/records/dbset.h"
+#include "app/records/history.h"
 #include "app/records/logs.h"
+#include "vrax/files/fileio.h"
 #include "vrax/pdb/pdb.h"
 
 namespace {
@@ -48,4 +53,40 @@ int32_t DietDeleteLogRange(const char* logName, uint32_t from, uint32_t to) {
     if (more > 0) DietSortLogByDate(db.get());
     if (change.commit() != 0) return -1;
     return removed + more;
+}
+
+int32_t DietHistoryDeleteRange(int16_t log, uint32_t from, uint32_t to) {
+    from = DietMidnight(from);
+    to = DietMidnight(to);
+    int32_t removed = DietDeleteLogRange(DietLogName(log), from, to);
+    bool failed = removed < 0;
+    removed = std::max(removed, 0);
+    std::vector<DietHistoryNote> notes;
+    const std::vector<DietArchive> archives = DietHistoryArchives(log, &notes);
+    for (const DietArchive& a : archives) {
+        const uint32_t low = DietYearStart(a.year), high = DietYearStart(a.year + 1) - kSecondsPerDay;
+        if (high < from || low > to) continue;
+        const bool mixed = std::any_of(notes.begin(), notes.end(), [&](const DietHistoryNote& n) {
+            return n.name == a.name && n.problem == DietHistoryProblem::foreignDates;
+        });
+        int16_t count = 0;
+        {
+            DietDb db(a.name.c_str(), kDietModeRead);
+            count = DietDbCount(db.get());
+        }
+        if (!mixed && from <= low && high <= to) {
+            // The whole year goes: the archive with it.
+            if (FIO_Delete(kDietVolume, kDietFolder, a.name.c_str()) != 0) failed = true;
+            else removed += count;
+            continue;
+        }
+        int32_t n = DietDeleteLogRange(a.name.c_str(), from, to);
+        if (n < 0) {
+            failed = true;
+            continue;
+        }
+        removed += n;
+        if (n == count) FIO_Delete(kDietVolume, kDietFolder, a.name.c_str());
+    }
+    return failed ? -1 : removed;
 }

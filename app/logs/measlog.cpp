@@ -16,6 +16,7 @@
 #include "app/records/dbfile.h"
 #include "app/records/dbset.h"
 #include "app/records/decimal_use.h"
+#include "app/records/history.h"
 #include "vrax/controls/controls.h"
 #include "vrax/dialogs/dialogs.h"
 #include "vrax/forms/form_module.h"
@@ -170,7 +171,7 @@ int16_t StatOfField(const MeasLogState* s, Tag tag) {
 // Opens the log read-write and saves the shown fields; 0 when the command
 // may go on.
 int16_t SaveShown(Form* f, MeasLogState* s) {
-    DietDb log(kMeasHistoryDbName, kDietModeReadWrite);
+    DietDb log(DietHistoryDbName(kLogMeas, App().logDate).c_str(), kDietModeReadWrite);
     if (!log) return -1;
     return MeasLogSave(log.get(), f, &s->entry, s->entryIndex);
 }
@@ -218,7 +219,7 @@ void DeleteEntries(Form* f, MeasLogState* s) {
     int32_t choice = GUI_Alert(TAG("mDal"));
     if (choice != 0 && choice != 1) return;
     uint32_t day = App().logDate;
-    int32_t removed = DietDeleteLogRange(kMeasHistoryDbName, choice == 0 ? day : 0, day);
+    int32_t removed = DietHistoryDeleteRange(kLogMeas, choice == 0 ? day : 0, day);
     if (removed < 0) GUI_Alert(TAG("mDfl"));
     // The shown day keeps no entry until something is stored for it.
     s->entryIndex = kNoIndex;
@@ -260,7 +261,7 @@ int16_t Command(Form* f, MeasLogState* s, Tag tag, uint32_t* result) {
     switch (tag) {
     case TAG("DONE"): {
         // Without a log there is nothing on the screen to save.
-        DietDb log(kMeasHistoryDbName, kDietModeReadWrite);
+        DietDb log(DietHistoryDbName(kLogMeas, App().logDate).c_str(), kDietModeReadWrite);
         if (log && MeasLogSave(log.get(), f, &s->entry, s->entryIndex) != 0) return 1;
         *result = TAG("DONE");
         return 1;
@@ -429,7 +430,7 @@ void MeasLogRefresh(Form* f, MeasEntry* entry, MeasPage* page) {
     if (!s || !f) return;
     AppGlobals& g = App();
     AppShowDate(f, TAG("date"), TAG("dats"), g.logDate);
-    DietDb log(kMeasHistoryDbName, kDietModeReadWrite);
+    DietDb log(DietHistoryDbName(kLogMeas, App().logDate).c_str(), kDietModeReadWrite);
     if (!log) return;  // the rows stay as they are
     if (s->entryIndex == kNoIndex) {
         int16_t insert = 0;
@@ -533,7 +534,7 @@ void MeasBmiCalc(Form* f) {
     MeasLogState* s = State();
     if (!s || !f) return;
     AppGlobals& g = App();
-    DietDb log(kMeasHistoryDbName, kDietModeReadWrite);
+    DietDb log(DietHistoryDbName(kLogMeas, App().logDate).c_str(), kDietModeReadWrite);
     if (!log) return;
     if (MeasLogSave(log.get(), f, &s->entry, s->entryIndex) != 0) return;
     MeasEntry* rec = s->goalMode ? &s->goal : &s->entry;
@@ -633,7 +634,10 @@ void MeasLogOpen() {
     }
     s->entryIndex = kNoIndex;
     // Taken before the form shows a day, which makes that day's entry.
-    s->snapshot.take({kMeasHistoryDbName, kMeasGoalsDbName});
+    // With the archives, whose days the screen may show and edit too.
+    std::vector<std::string> kept = {kMeasHistoryDbName, kMeasGoalsDbName};
+    for (const DietArchive& a : DietHistoryArchives(kLogMeas)) kept.push_back(a.name);
+    s->snapshot.take(kept);
     s->bodyWeight = App().prefs.bodyWeight;
     s->height = App().prefs.height;
     GUI_Tip(kTipMeasForm, &App().prefs.tipFlags, kTipMeas);

@@ -17,11 +17,13 @@
 #include "app/logs/actilog.h"
 #include "app/logs/foodlog.h"
 #include "app/logs/measlog.h"
+#include "app/main/archive.h"
 #include "app/main/maindebug.h"
 #include "app/main/prefsform.h"
 #include "app/records/dbfile.h"
 #include "app/records/dbset.h"
 #include "app/records/decimal_use.h"
+#include "app/records/history.h"
 #include "app/records/logs.h"
 #include "app/trends/trendsform.h"
 #include "vrax/controls/controls.h"
@@ -54,6 +56,7 @@ struct MainScreen {
     uint8_t tapPending;
     int16_t tapX, tapY;
     uint8_t noFoodAlert;  // shown once the screen has been drawn
+    uint8_t archiveNotes; // the notes about unreadable archives, likewise
 };
 
 MainScreen* State() {
@@ -127,33 +130,31 @@ void UpdateStatus(Form* f) {
     SetText(f, TAG("date"), date);
     const struct {
         Tag tag;
-        const char* db;
-    } counts[3] = {{TAG("fEnt"), kFoodHistoryDbName}, {TAG("aEnt"), kActiHistoryDbName},
-                   {TAG("mEnt"), kMeasHistoryDbName}};
+        int16_t log;
+    } counts[3] = {{TAG("fEnt"), kLogFood}, {TAG("aEnt"), kLogActi}, {TAG("mEnt"), kLogMeas}};
     for (const auto& c : counts) {
-        DietDb db(c.db, kDietModeRead);
-        if (!db) continue;
+        if (!DietDbExists(DietLogName(c.log))) continue;
         Control* label = CTL_Find(f, c.tag);
         if (!label) continue;
+        // The whole history: the live log and its yearly archives.
         char text[80];
-        STR_Format(text, "%s %hd", CTL_GetItemText(label, 1), DB_NumRecords(db.get()));
+        STR_Format(text, "%s %ld", CTL_GetItemText(label, 1), int32_t(DietHistoryCount(c.log)));
         SetText(f, c.tag, text);
     }
 }
 
-void ActiLists(Form* f, MainScreen* m, FileRec* db, int16_t first) {
+void ActiLists(Form* f, MainScreen* m) {
     AppGlobals& g = App();
     // Activities with entries in the window.
     m->actiCount = 0;
-    int16_t count = DB_NumRecords(db);
-    for (int16_t i = first; i >= 0 && i < count; ++i) {
+    DietHistoryForEach(kLogActi, g.graphStart, g.graphEnd, [&](FileRec* db, int16_t i, uint32_t) {
         ActiEntry e{};
-        if (ActiEntryRead(db, i, &e) != 0) continue;
-        if (e.date > g.graphEnd) break;
+        if (ActiEntryRead(db, i, &e) != 0) return true;
         bool seen = false;
         for (int16_t k = 0; k < m->actiCount; ++k) seen |= m->actiIds[k] == e.actiId;
         if (!seen && m->actiCount < 80) m->actiIds[m->actiCount++] = e.actiId;
-    }
+        return true;
+    });
     struct Named {
         char name[60];
         Tag id;
@@ -292,6 +293,10 @@ void RedrawGraph(Form* f) {
 void Drawn(Form* f, MainScreen* m) {
     App().today = Midnight(TIM_Now());
     RedrawGraph(f);
+    if (m->archiveNotes) {
+        m->archiveNotes = 0;
+        AppArchiveNotes();
+    }
     if (!m->noFoodAlert) return;
     m->noFoodAlert = 0;
     GUI_Alert(TAG("fNun"));
@@ -318,8 +323,10 @@ void Open(Form* f) {
     if (!DietOpenDatabaseSet()) {
         if (MainScreen* m = State()) m->noFoodAlert = 1;
     }
+    AppArchiveFullLogs();
     Tag tab = g.prefs.mainTab == kTabFood ? TAG("food") : g.prefs.mainTab == kTabMeas ? TAG("meas") : TAG("acty");
     if (Control* c = CTL_Find(f, tab)) CTL_SetValue(c, 1);
+    if (MainScreen* m = State()) m->archiveNotes = 1;
     AppRefreshMain(f, false);
 }
 
@@ -436,6 +443,7 @@ int16_t Select(Form* f, Tag tag, EventArgs a) {
     case TAG("addd"):
         g.logDate = g.graphDate;
         AppOpenDayLog(f);
+        AppArchiveFullLogs();
         AppRefreshMain(f, true);
         break;
     case TAG("ttll"):
@@ -490,6 +498,10 @@ int16_t Menu(Form* f, Tag item) {
         TrendsOpen();
         AppRefreshMain(f, true);
         return 1;
+    case TAG("hArc"):
+        AppArchiveYearsCommand();
+        AppRefreshMain(f, true);
+        return 1;
     case TAG("Help"): GUI_ShowText(TAG("Help"), nullptr); return 0;
     case TAG("Abou"): GUI_ShowText(TAG("Abou"), nullptr); return 0;
     // The manual would open in the platform's document viewer, which the
@@ -542,17 +554,13 @@ void AppRefreshMain(Form* f, bool draw) {
     if (Control* noin = CTL_Find(f, TAG("noin"))) CTL_Hide(noin);
     UpdateStatus(f);
     int16_t tab = g.prefs.mainTab % 3;
-    DietDb db(LogName(tab), kDietModeRead);
-    if (!db) return;
-    int16_t insert = 0;
-    int16_t first = DietFindRange(db.get(), g.graphStart, 0xFFFFFFFFu, &insert, false);
-    if (first < 0) first = insert;
+    if (!DietDbExists(LogName(tab))) return;
     Control* subt = CTL_Find(f, TAG("subt"));
     if (tab == kTabActi) {
         if (subt && !CTL_IsVisible(subt)) CTL_Show(subt, true);
-        ActiLists(f, m, db.get(), first);
+        ActiLists(f, m);
         int16_t stat = IndexOf(g.prefs.graphTitle[kTabActi], g.actiStatNames, 16);
-        m->days = AppGatherActi(db.get(), first, g.graphStart, g.graphEnd, m->selectedActi, stat, &m->data);
+        m->days = AppGatherActi(g.graphStart, g.graphEnd, m->selectedActi, stat, &m->data);
     } else if (tab == kTabFood) {
         if (subt && !CTL_IsVisible(subt)) CTL_Show(subt, true);
         if (Control* ttle = CTL_Find(f, TAG("ttle")); ttle && !CTL_IsVisible(ttle)) CTL_Show(ttle, true);
@@ -562,15 +570,14 @@ void AppRefreshMain(Form* f, bool draw) {
             if (!std::strcmp(g.mealNames[i], g.prefs.graphSubtitle[kTabFood])) meal = i;
         for (int16_t i = 0; i < kNutrientRows && g.nutrients[i].name[0]; ++i)
             if (!std::strcmp(g.nutrients[i].name, g.prefs.graphTitle[kTabFood])) nutrient = i;
-        m->days = AppGatherFood(db.get(), first, g.graphStart, g.graphEnd, meal, nutrient, &m->data);
+        m->days = AppGatherFood(g.graphStart, g.graphEnd, meal, nutrient, &m->data);
     } else {
         if (subt) CTL_Hide(subt);
         if (Control* ttle = CTL_Find(f, TAG("ttle")); ttle && !CTL_IsVisible(ttle)) CTL_Show(ttle, true);
         MeasLists(f, m);
-        m->days = AppGatherMeas(db.get(), first, g.graphStart, g.graphEnd, m->selectedMeas, &m->data);
+        m->days = AppGatherMeas(g.graphStart, g.graphEnd, m->selectedMeas, &m->data);
     }
     g.graphBarCount = uint16_t(m->days);
-    db.close();
     if (draw && g.graphBarCount) AppDrawWeekGraph(f, tab, m->days, &m->data);
 }
 

@@ -33,11 +33,10 @@ struct WeekGraphData {
 
 // Gathering, one routine per tab; each returns the number of days filled.
 struct FileRec;
-int16_t AppGatherActi(FileRec* db, int16_t first, uint32_t start, uint32_t end, Tag actiId, int16_t stat,
-                      WeekGraphData* data);
-int16_t AppGatherFood(FileRec* db, int16_t first, uint32_t start, uint32_t end, int16_t meal, int16_t nutrient,
-                      WeekGraphData* data);
-int16_t AppGatherMeas(FileRec* db, int16_t first, uint32_t start, uint32_t end, int16_t meas, WeekGraphData* data);
+// They read the log's whole history (live log and archives) from start to end.
+int16_t AppGatherActi(uint32_t start, uint32_t end, Tag actiId, int16_t stat, WeekGraphData* data);
+int16_t AppGatherFood(uint32_t start, uint32_t end, int16_t meal, int16_t nutrient, WeekGraphData* data);
+int16_t AppGatherMeas(uint32_t start, uint32_t end, int16_t meas, WeekGraphData* data);
 
 // Draws the status labels, zoom buttons and the graph into the hot area grph.
 void AppDrawWeekGraph(Form* form, int16_t tab, int16_t days, const WeekGraphData* data);

@@ -7,6 +7,7 @@
 #include "app/main/mainscreen.h"
 #include "app/records/calc.h"
 #include "app/records/decimal_use.h"
+#include "app/records/history.h"
 #include "app/records/logs.h"
 #include "vrax/chart/chart.h"
 #include "vrax/controls/controls.h"
@@ -36,27 +37,24 @@ bool IsZero(const Decimal& d) { return d.magnitude == 0; }
 
 }  // namespace
 
-int16_t AppGatherActi(FileRec* db, int16_t first, uint32_t start, uint32_t end, Tag actiId, int16_t stat,
-                      WeekGraphData* data) {
+int16_t AppGatherActi(uint32_t start, uint32_t end, Tag actiId, int16_t stat, WeekGraphData* data) {
     if (stat < 0) stat = 0;
     if (ActiGoalGet(&data->goal, actiId, stat) != 0) data->goal = DEC_NoValue;
     int16_t days = FillDays(start, end, data);
-    int16_t count = DB_NumRecords(db);
-    for (int16_t i = first; i >= 0 && i < count; ++i) {
+    DietHistoryForEach(kLogActi, start, end, [&](FileRec* db, int16_t i, uint32_t) {
         ActiEntry e{};
-        if (ActiEntryRead(db, i, &e) != 0) continue;
-        if (e.date > end) break;
-        if (actiId != 0 && e.actiId != actiId) continue;
+        if (ActiEntryRead(db, i, &e) != 0) return true;
+        if (actiId != 0 && e.actiId != actiId) return true;
         int slot = ActiEntrySlot(e.mask, stat);
-        if (slot < 0 || DietIsNoValue(e.values[slot])) continue;
+        if (slot < 0 || DietIsNoValue(e.values[slot])) return true;
         int d = DayIndex(e.date, start);
         if (d >= 0 && d < days) DEC_Op(&data->values[d], DEC_OP("+="), &e.values[slot]);
-    }
+        return true;
+    });
     return days;
 }
 
-int16_t AppGatherFood(FileRec* db, int16_t first, uint32_t start, uint32_t end, int16_t meal, int16_t nutrient,
-                      WeekGraphData* data) {
+int16_t AppGatherFood(uint32_t start, uint32_t end, int16_t meal, int16_t nutrient, WeekGraphData* data) {
     AppGlobals& g = App();
     if (nutrient < 0) nutrient = 0;
     if (nutrient > 3 || FoodGoalGet(&data->goal, nutrient) != 0) data->goal = DEC_NoValue;
@@ -69,55 +67,51 @@ int16_t AppGatherFood(FileRec* db, int16_t first, uint32_t start, uint32_t end, 
             if (!DietIsNoValue(burned)) DEC_Op(&data->values[d], DEC_OP("-="), &burned);
         }
     }
-    int16_t count = DB_NumRecords(db);
     const Decimal kMcg = DietDecimal(3, -1);
     FoodItemDbs items;   // opened once for the whole window
-    for (int16_t i = first; i >= 0 && i < count; ++i) {
+    DietHistoryForEach(kLogFood, start, end, [&](FileRec* db, int16_t i, uint32_t) {
         FoodEntry e{};
-        if (FoodEntryRead(db, i, &e) != 0) continue;
-        if (e.date > end) break;
-        if (meal != 4 && e.meal != meal) continue;
+        if (FoodEntryRead(db, i, &e) != 0) return true;
+        if (meal != 4 && e.meal != meal) return true;
         Decimal amount = DietDecimal(0);
         bool known = false;
         // A food without a value for the statistic adds nothing, as in the food log's totals.
-        if (FoodEntryNutrients(&e, &nutrient, 1, &amount, nullptr, 0, &known, &items) != 0 || !known) continue;
+        if (FoodEntryNutrients(&e, &nutrient, 1, &amount, nullptr, 0, &known, &items) != 0 || !known) return true;
         if (nutrient == 25 && g.prefs.vitaminAUnit == 1) DEC_Op(&amount, DEC_OP("*="), &kMcg);
         int d = DayIndex(e.date, start);
         if (d >= 0 && d < days) DEC_Op(&data->values[d], DEC_OP("+="), &amount);
-    }
+        return true;
+    });
     const Decimal zero = DietDecimal(0);
     for (int16_t d = 0; d < days; ++d)
         if (data->values[d].negative && DEC_Op(&data->values[d], DEC_OP("<"), &zero)) data->values[d] = zero;
     return days;
 }
 
-int16_t AppGatherMeas(FileRec* db, int16_t first, uint32_t start, uint32_t end, int16_t meas, WeekGraphData* data) {
+int16_t AppGatherMeas(uint32_t start, uint32_t end, int16_t meas, WeekGraphData* data) {
     if (meas < 0 || meas >= kMeasStats) meas = 0;
     if (MeasGoalGet(&data->goal, meas) != 0) data->goal = DEC_NoValue;
     int16_t days = FillDays(start, end, data);
     if (days == 0) return 0;
-    int16_t count = DB_NumRecords(db);
-    for (int16_t i = first; i >= 0 && i < count; ++i) {
+    DietHistoryForEach(kLogMeas, start, end, [&](FileRec* db, int16_t i, uint32_t) {
         MeasEntry e{};
-        if (MeasEntryRead(db, i, &e) != 0) continue;
-        if (e.date > end) break;
-        if (DietIsNoValue(e.values[meas])) continue;
+        if (MeasEntryRead(db, i, &e) != 0 || DietIsNoValue(e.values[meas])) return true;
         int d = DayIndex(e.date, start);
         if (d >= 0 && d < days) data->values[d] = e.values[meas];
-    }
+        return true;
+    });
     if (IsZero(data->values[0])) {
         data->noEntry[0] = 1;
         // The last earlier value carries over into the window's first day.
-        int16_t from = first >= 0 && first <= count ? int16_t(first - 1) : int16_t(count - 1);
-        for (int16_t i = from; i >= 0; --i) {
+        DietHistoryForEachBack(kLogMeas, start, [&](FileRec* db, int16_t i, uint32_t) {
             MeasEntry e{};
-            if (MeasEntryRead(db, i, &e) != 0) continue;
-            if (e.date >= start) continue;
+            if (MeasEntryRead(db, i, &e) != 0) return true;
             if (!IsZero(e.values[meas]) && !DietIsNoValue(e.values[meas])) {
                 data->values[0] = e.values[meas];
-                break;
+                return false;
             }
-        }
+            return true;
+        });
     }
     for (int16_t d = 1; d < days; ++d) {
         if (IsZero(data->values[d])) {

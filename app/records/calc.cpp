@@ -5,6 +5,7 @@
 #include "app/core/globals.h"
 #include "app/records/dbfile.h"
 #include "app/records/dbset.h"
+#include "app/records/history.h"
 #include "app/records/items.h"
 #include "vrax/support/strings.h"
 
@@ -123,22 +124,14 @@ int16_t FoodEntryNutrients(FoodEntry* entry, const int16_t* stats, int16_t n, De
 
 void ActiSumStat(Decimal* dest, uint32_t from, uint32_t to, Tag actiId, int16_t stat) {
     *dest = DietDecimal(0);
-    DietDb db(kActiHistoryDbName, kDietModeRead);
-    if (!db) return;
-    uint32_t low = DietMidnight(from), high = DietMidnight(to);
-    int16_t at = 0;
-    int16_t first = DietFindRange(db.get(), low, high, &at, false);
-    if (first < 0) return;
-    int16_t n = DietDbCount(db.get());
-    for (int16_t i = first; i < n; ++i) {
+    DietHistoryForEach(kLogActi, from, to, [&](FileRec* db, int16_t i, uint32_t) {
         ActiEntry e{};
-        if (ActiEntryRead(db.get(), i, &e) != 0) continue;
-        if (e.date > high) break;
-        if (actiId != 0 && e.actiId != actiId) continue;
+        if (ActiEntryRead(db, i, &e) != 0) return true;
+        if (actiId != 0 && e.actiId != actiId) return true;
         int slot = ActiEntrySlot(e.mask, stat);
-        if (slot < 0 || IsMissing(e.values[slot])) continue;
-        DEC_Op(dest, kOpAdd, &e.values[slot]);
-    }
+        if (slot >= 0 && !IsMissing(e.values[slot])) DEC_Op(dest, kOpAdd, &e.values[slot]);
+        return true;
+    });
 }
 
 int16_t FoodGoalGet(Decimal* dest, int16_t index) {

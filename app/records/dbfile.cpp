@@ -147,12 +147,17 @@ Err WriteWhole(const char* name, const std::vector<uint8_t>& bytes) {
 }  // namespace
 
 void DietDbSnapshot::take(std::initializer_list<const char*> names) {
+    std::vector<std::string> list(names.begin(), names.end());
+    take(list);
+}
+
+void DietDbSnapshot::take(const std::vector<std::string>& names) {
     copies_.clear();
-    for (const char* name : names) {
+    for (const std::string& name : names) {
         Copy c;
         c.name = name;
-        c.exists = DietDbExists(name);
-        c.read = !c.exists || ReadWhole(name, &c.bytes);
+        c.exists = DietDbExists(name.c_str());
+        c.read = !c.exists || ReadWhole(name.c_str(), &c.bytes);
         copies_.push_back(std::move(c));
     }
 }

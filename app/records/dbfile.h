@@ -114,6 +114,7 @@ class DietDbSnapshot {
 public:
     // Keeps the databases as they are now; a missing one is kept as missing.
     void take(std::initializer_list<const char*> names);
+    void take(const std::vector<std::string>& names);
     // 0 when every database is as it was at take(); otherwise the error
     // (the databases are then all as they were before restore()).
     Err restore();

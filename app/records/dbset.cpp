@@ -7,6 +7,7 @@
 
 #include "app/core/globals.h"
 #include "app/records/dbfile.h"
+#include "app/records/history.h"
 #include "app/records/items.h"
 #include "app/records/logs.h"
 #include "app/records/starters.h"
@@ -107,7 +108,11 @@ Tag DietIdFromNumber(int n) {
                    char('0' + n % 10));
 }
 
-int16_t DietStampLogHeader(FileRec* db) { return int16_t(DietDbSetHeader(db, kDietLogType)); }
+int16_t DietStampLogHeader(FileRec* db) {
+    // A yearly archive takes entries of its archived days and stays an archive.
+    const Tag type = db && DietDbType(db) == kDietArchiveType ? kDietArchiveType : kDietLogType;
+    return int16_t(DietDbSetHeader(db, type));
+}
 
 int16_t DietCreateMissingDatabases() {
     const char* names[] = {kActiGoalsDbName,   kFoodGoalsDbName,   kMeasGoalsDbName,
@@ -286,6 +291,7 @@ bool DietOpenDatabaseSet() {
     g.foodDbs.count = DietListItemDatabases(kKindFood, g.foodDbs.names, g.foodDbs.userName, kFoodUserDbName);
     g.actiDbs.count = DietListItemDatabases(kKindActi, g.actiDbs.names, g.actiDbs.userName, kActiUserDbName);
     DietCreateMissingDatabases();
+    DietHistoryTidy();
     if (FoodCatsMissing()) FoodCatsCreateDefault();
     FoodCatsLoad();
     for (int16_t c : g.foodCats.counts)

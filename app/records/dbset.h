@@ -81,7 +81,8 @@ int16_t DietFindRange(FileRec* db, uint32_t low, uint32_t high, int16_t* insertI
 // A fresh four-digit id code, unused by every item database of the kind.
 // 0, or -1 when all 10,000 codes are taken.
 int16_t DietNewIdCode(int16_t kind, Tag* code);
-// Backup attribute, type "diet" and creator `Brsq`.
+// Backup attribute, type "diet" (a yearly archive keeps its type "hist") and
+// creator `Brsq`.
 int16_t DietStampLogHeader(FileRec* db);
 
 // Four digits for 0..9999, most significant first.

@@ -6,6 +6,7 @@
 #include "app/records/dbfile.h"
 #include "app/records/dbset.h"
 #include "app/records/decimal_use.h"
+#include "app/records/history.h"
 #include "app/records/logs.h"
 #include "vrax/files/fileio.h"
 
@@ -112,8 +113,9 @@ int32_t MeasCountConvertible(const MeasUnitChange& change) {
     if (!change.any()) return 0;
     int32_t total = 0;
     auto count = [](int16_t, const MeasEntry&) { return true; };
-    if (DietDb log(kMeasHistoryDbName, kDietModeRead); log)
-        total += WalkRecords(log.get(), DietDbCount(log.get()), change, count);
+    // The whole history: the live log and its yearly archives.
+    for (const std::string& name : DietHistoryNames(kLogMeas))
+        if (DietDb log(name.c_str(), kDietModeRead); log) total += WalkRecords(log.get(), DietDbCount(log.get()), change, count);
     if (DietDb goals(kMeasGoalsDbName, kDietModeRead); goals)
         total += WalkRecords(goals.get(), GoalRecords(goals.get()), change, count);
     return total;
@@ -125,10 +127,11 @@ Err MeasConvertStored(const MeasUnitChange& change) {
     // the set back, so no value is ever left in the other unit than its neighbours.
     DietDbChangeSet set;
     if (Err e = set.begin()) return e;
-    const char* names[] = {kMeasHistoryDbName, kMeasGoalsDbName};
-    for (const char* name : names) {
-        if (!DietDbExists(name)) continue;
-        DietDb db(name, kDietModeReadWrite);
+    std::vector<std::string> names = DietHistoryNames(kLogMeas);
+    names.emplace_back(kMeasGoalsDbName);
+    for (const std::string& name : names) {
+        if (!DietDbExists(name.c_str())) continue;
+        DietDb db(name.c_str(), kDietModeReadWrite);
         if (!db) return fioerr::open;
         bool isGoals = name == kMeasGoalsDbName;
         int16_t count = isGoals ? GoalRecords(db.get()) : DietDbCount(db.get());

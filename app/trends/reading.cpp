@@ -6,6 +6,7 @@
 #include "app/records/calc.h"
 #include "app/records/dbfile.h"
 #include "app/records/dbset.h"
+#include "app/records/history.h"
 #include "app/records/items.h"
 #include "app/records/logs.h"
 #include "vrax/pdb/pdb.h"
@@ -15,17 +16,16 @@ namespace {
 constexpr uint32_t kDay = kSecondsPerDay;
 constexpr int16_t kVitaminARow = 25;
 
-// Sizes the table for from..to. from 0: from the first entry of the open log.
-void Shape(TrendsTable* t, int16_t kind, int16_t stats, FileRec* db, uint32_t from, uint32_t to) {
+// Sizes the table for from..to. from 0: from the first entry of the log's
+// history (its archives included).
+void Shape(TrendsTable* t, int16_t kind, int16_t stats, int16_t log, uint32_t from, uint32_t to) {
     to = DietMidnight(to);
     if (from == 0) {
         from = to;
-        uint32_t key = 0;
-        for (int16_t i = 0; i < DietDbCount(db); ++i)
-            if (DietDbKey(db, i, &key)) {
-                from = DietMidnight(key);
-                break;
-            }
+        DietHistoryForEach(log, 0, to, [&](FileRec*, int16_t, uint32_t date) {
+            from = DietMidnight(date);
+            return false;
+        });
     }
     from = DietMidnight(from);
     if (from > to) from = to;
@@ -46,13 +46,6 @@ int32_t DayOf(const TrendsTable& t, uint32_t date) {
     return d < uint32_t(t.days) ? int32_t(d) : -1;
 }
 
-// The first entry of the range in the open log (its count when none).
-int16_t FirstIndex(FileRec* db, const TrendsTable& t) {
-    int16_t insert = 0;
-    int16_t i = DietFindRange(db, t.first, t.first + uint32_t(t.days - 1) * kDay, &insert, false);
-    return i >= 0 ? i : insert;
-}
-
 // Asks `stop` at the first entry walked and every 256 after it.
 bool Stopped(const TrendsStop& stop, int32_t walked, TrendsTable* t) {
     if (!stop || walked % 256 != 0 || !stop()) return false;
@@ -60,9 +53,24 @@ bool Stopped(const TrendsStop& stop, int32_t walked, TrendsTable* t) {
     return true;
 }
 
-bool OpenLog(const char* name, DietDb* db) {
+// False when the live log is there but cannot be read; an absent log is an
+// empty history.
+bool LogReadable(const char* name) {
     if (!DietDbExists(name)) return true;
-    return db->open(name, kDietModeRead);
+    DietDb db;
+    return db.open(name, kDietModeRead);
+}
+
+// Walks the history's entries of the table's range, asking `stop` as it goes.
+template <class Visit>
+void Walk(int16_t log, TrendsTable* t, const TrendsStop& stop, Visit visit) {
+    const uint32_t last = t->first + uint32_t(t->days - 1) * kDay;
+    int32_t walked = 0;
+    DietHistoryForEach(log, t->first, last, [&](FileRec* db, int16_t index, uint32_t) {
+        if (Stopped(stop, walked++, t)) return false;
+        visit(db, index);
+        return true;
+    });
 }
 
 }  // namespace
@@ -85,29 +93,22 @@ TrendsDays TrendsTable::Column(int16_t stat) const {
 }
 
 bool TrendsReadFoodDays(uint32_t from, uint32_t to, TrendsTable* out, const TrendsStop& stop) {
-    DietDb db;
-    if (!OpenLog(kFoodHistoryDbName, &db)) return false;
-    Shape(out, kTrendsFood, kFoodStats, db.get(), from, to);
-    if (!db) return true;
+    if (!LogReadable(kFoodHistoryDbName)) return false;
+    Shape(out, kTrendsFood, kFoodStats, kLogFood, from, to);
     const bool mcg = App().prefs.vitaminAUnit == 1;
-    const int16_t count = DietDbCount(db.get());
     FoodItemDbs items;
     Decimal amounts[kFoodStats];
     bool known[kFoodStats];
-    const uint32_t last = out->first + uint32_t(out->days - 1) * kDay;
-    int32_t walked = 0;
-    for (int16_t i = FirstIndex(db.get(), *out); i < count; ++i) {
-        if (Stopped(stop, walked++, out)) break;
+    Walk(kLogFood, out, stop, [&](FileRec* db, int16_t i) {
         FoodEntry e{};
-        if (FoodEntryRead(db.get(), i, &e) != 0) {
+        if (FoodEntryRead(db, i, &e) != 0) {
             ++out->damaged;
-            continue;
+            return;
         }
-        if (e.date > last) break;
         int32_t d = DayOf(*out, e.date);
-        if (d < 0) continue;
+        if (d < 0) return;
         ++out->entries;
-        if (FoodEntryNutrients(&e, nullptr, kFoodStats, amounts, nullptr, 0, known, &items) != 0) continue;
+        if (FoodEntryNutrients(&e, nullptr, kFoodStats, amounts, nullptr, 0, known, &items) != 0) return;
         const size_t row = size_t(d) * kFoodStats;
         for (int s = 0; s < kFoodStats; ++s) {
             if (!known[s]) continue;
@@ -116,28 +117,21 @@ bool TrendsReadFoodDays(uint32_t from, uint32_t to, TrendsTable* out, const Tren
             out->sums[row + size_t(s)] += v;
             out->has[row + size_t(s)] = 1;
         }
-    }
+    });
     return true;
 }
 
 bool TrendsReadActiDays(uint32_t from, uint32_t to, TrendsTable* out, const TrendsStop& stop) {
-    DietDb db;
-    if (!OpenLog(kActiHistoryDbName, &db)) return false;
-    Shape(out, kTrendsActi, kActiStats, db.get(), from, to);
-    if (!db) return true;
-    const int16_t count = DietDbCount(db.get());
-    const uint32_t last = out->first + uint32_t(out->days - 1) * kDay;
-    int32_t walked = 0;
-    for (int16_t i = FirstIndex(db.get(), *out); i < count; ++i) {
-        if (Stopped(stop, walked++, out)) break;
+    if (!LogReadable(kActiHistoryDbName)) return false;
+    Shape(out, kTrendsActi, kActiStats, kLogActi, from, to);
+    Walk(kLogActi, out, stop, [&](FileRec* db, int16_t i) {
         ActiEntry e{};
-        if (ActiEntryRead(db.get(), i, &e) != 0) {
+        if (ActiEntryRead(db, i, &e) != 0) {
             ++out->damaged;
-            continue;
+            return;
         }
-        if (e.date > last) break;
         int32_t d = DayOf(*out, e.date);
-        if (d < 0) continue;
+        if (d < 0) return;
         ++out->entries;
         const size_t row = size_t(d) * kActiStats;
         for (int s = 0; s < kActiStats; ++s) {
@@ -146,28 +140,21 @@ bool TrendsReadActiDays(uint32_t from, uint32_t to, TrendsTable* out, const Tren
             out->sums[row + size_t(s)] += TrendsDouble(e.values[slot]);
             out->has[row + size_t(s)] = 1;
         }
-    }
+    });
     return true;
 }
 
 bool TrendsReadMeasDays(uint32_t from, uint32_t to, TrendsTable* out, const TrendsStop& stop) {
-    DietDb db;
-    if (!OpenLog(kMeasHistoryDbName, &db)) return false;
-    Shape(out, kTrendsMeas, kMeasStats, db.get(), from, to);
-    if (!db) return true;
-    const int16_t count = DietDbCount(db.get());
-    const uint32_t last = out->first + uint32_t(out->days - 1) * kDay;
-    int32_t walked = 0;
-    for (int16_t i = FirstIndex(db.get(), *out); i < count; ++i) {
-        if (Stopped(stop, walked++, out)) break;
+    if (!LogReadable(kMeasHistoryDbName)) return false;
+    Shape(out, kTrendsMeas, kMeasStats, kLogMeas, from, to);
+    Walk(kLogMeas, out, stop, [&](FileRec* db, int16_t i) {
         MeasEntry e{};
-        if (MeasEntryRead(db.get(), i, &e) != 0) {
+        if (MeasEntryRead(db, i, &e) != 0) {
             ++out->damaged;
-            continue;
+            return;
         }
-        if (e.date > last) break;
         int32_t d = DayOf(*out, e.date);
-        if (d < 0) continue;
+        if (d < 0) return;
         ++out->entries;
         const size_t row = size_t(d) * kMeasStats;
         for (int s = 0; s < kMeasStats; ++s) {
@@ -176,7 +163,7 @@ bool TrendsReadMeasDays(uint32_t from, uint32_t to, TrendsTable* out, const Tren
             out->sums[row + size_t(s)] = TrendsDouble(v);          // a later entry of the day wins
             out->has[row + size_t(s)] = 1;
         }
-    }
+    });
     return true;
 }
 

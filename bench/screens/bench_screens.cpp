@@ -26,6 +26,7 @@
 #include "app/records/dbfile.h"
 #include "app/records/dbset.h"
 #include "app/records/decimal_use.h"
+#include "app/records/history.h"
 #include "app/records/items.h"
 #include "app/records/logs.h"
 #include "host/headless/headless.h"
@@ -457,6 +458,21 @@ void QueueMainScreen() {
     }
 }
 
+// Stepping at four weeks over the boundary between the yearly archives and
+// the live log, and between two archives.
+void QueueArchiveBoundary() {
+    Add("", [] { return Tap("food"); }, "Main");
+    Add("", [] { return Tap("Zom4"); }, "Main");
+    for (int t = 0; t < 3; ++t) {
+        Add("", [t] { return Tap(kTabs[t]); }, "Main");
+        Add("", [] { return Tap("Zom4"); }, "Main");
+        for (int i = 0; i < 14; ++i) Add("graph across archives: a day back", [] { return Tap("left"); }, "Main");
+        for (int i = 0; i < 14; ++i) Add("graph across archives: a day forward", [] { return Tap("rite"); }, "Main");
+        for (int i = 0; i < 60; ++i) Add("graph across archives: a week back", [] { return Tap("dlft"); }, "Main");
+        for (int i = 0; i < 60; ++i) Add("graph across archives: a week forward", [] { return Tap("drit"); }, "Main");
+    }
+}
+
 void QueueDayLogs() {
     for (int rep = 0; rep < 3; ++rep)
         for (int t = 0; t < 3; ++t) {
@@ -567,7 +583,7 @@ struct Goal {
 const Goal kGoals[] = {
     {"first frame", 150},   {"main screen", 10},  {"graph", 10},         {"open the", 50},
     {"add one food", 20},   {"Delete Day", 1000}, {"item picker: the", 100}, {"item picker: search", 50},
-    {"report of one", 1000}, {"export", 200},
+    {"report of one", 1000}, {"export", 200}, {"move ", 1000}, {"first start", 1000},
     {"trends: everything", 200}, {"trends:", 50},
 };
 
@@ -629,13 +645,71 @@ int main(int argc, char** argv) {
                 "measurements on %d days; built in %.0f ms\n",
                 kFoods, kActivities, kDays * kPerDay, kDays, kDays / 2, kDays, MsBetween(t, Clock::now()));
 
+    // Moving the food log's years before last year into yearly archives,
+    // timed with the flushes the program makes; then the log is put back.
+    int32_t moved = 0;
+    double moveMs = 0;
+    if (MEM_Start() == 0) {
+        TICK_Start();
+        if (FIO_Start() == 0) {
+            DietDbSnapshot log;
+            log.take({kFoodHistoryDbName});
+            const int lastYear = DietYearOf(lastDay) - 2;
+            Clock::time_point m = Clock::now();
+            for (int y = DietYearOf(firstDay); y <= lastYear && moved >= 0; ++y) {
+                int32_t n = DietArchiveYear(kLogFood, y);
+                moved = n < 0 ? -1 : moved + n;
+            }
+            moveMs = MsBetween(m, Clock::now());
+            HOST_SetFlushEnabled(false);
+            if (log.restore() != 0) moved = -1;
+            for (int y = DietYearOf(firstDay); y <= lastYear; ++y)
+                FIO_Delete(kDietVolume, kDietFolder, DietArchiveName(kLogFood, y).c_str());
+            HOST_SetFlushEnabled(true);
+            FIO_Stop();
+        }
+        TICK_Stop();
+        MEM_Stop();
+    }
+    if (moved <= 0) {
+        std::fprintf(stderr, "bench_screens: moving years into archives failed\n");
+        return 1;
+    }
+    Record("move " + std::to_string(moved) + " food entries into yearly archives", moveMs);
+
     const int64_t lastNoon = int64_t(lastDay) + 12 * 3600 - kUnixFrom1904;
     const int64_t middleNoon = int64_t(middleDay) + 12 * 3600 - kUnixFrom1904;
     bool ok = true;
+    // The first start finds the logs over 30,000 entries and archives their oldest years.
+    ok = RunProgram(lastNoon, "first start: the full logs' oldest years archived");
     for (int i = 0; i < 5 && ok; ++i) ok = RunProgram(lastNoon, "first frame (headless), program start");
     for (int i = 0; i < 3 && ok; ++i) {
         QueueTrends();
         ok = RunProgram(lastNoon, "first frame (headless), program start");
+    }
+    if (ok) {
+        // A day in the second week of the live log's first year: four weeks
+        // back from it reach into the archive before it.
+        uint32_t liveStart = 0;
+        if (MEM_Start() == 0) {
+            TICK_Start();
+            if (FIO_Start() == 0) {
+                DietDb log(kFoodHistoryDbName, kDietModeRead);
+                uint32_t key = 0;
+                if (DietDbKey(log.get(), 0, &key)) liveStart = DietYearStart(DietYearOf(key));
+                log.close();
+                FIO_Stop();
+            }
+            TICK_Stop();
+            MEM_Stop();
+        }
+        ok = liveStart > firstDay;
+        if (!ok) g.error = "the first start archived nothing";
+        if (ok) {
+            QueueArchiveBoundary();
+            ok = RunProgram(int64_t(liveStart) + 10 * kDay + 12 * 3600 - kUnixFrom1904,
+                            "first frame (headless), program start");
+        }
     }
     if (ok) {
         QueueMainScreen();

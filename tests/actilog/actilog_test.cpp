@@ -11,6 +11,7 @@
 #include "app/core/start.h"
 #include "app/logs/actilog_core.h"
 #include "app/logs/actilog_internal.h"
+#include "app/records/history.h"
 #include "app/records/dbfile.h"
 #include "app/records/dbset.h"
 #include "app/records/decimal_use.h"
@@ -195,6 +196,24 @@ TEST_F(ActiLogTest, CopyingSkipsWhatTheDestinationDayHolds) {
     // Nothing to copy from a day onto itself or from an empty day.
     EXPECT_TRUE(ActiCopyRows(log_.get(), kMonday, kMonday).empty());
     EXPECT_TRUE(ActiCopyRows(log_.get(), kMonday, kMonday + 5 * kDay).empty());
+}
+
+TEST_F(ActiLogTest, CopyingADayOutOfAYearlyArchive) {
+    // A day of last year in its archive, kMonday (31 December 2025) in the log.
+    const uint32_t lastYear = kMonday - 400 * kDay;
+    ASSERT_GE(Add(lastYear, "0001", 3, 20), 0);
+    ASSERT_GE(Add(lastYear, "0003", 3, 40), 0);
+    ASSERT_GE(Add(kMonday, "0003", 3, 50), 0);
+    log_.close();
+    ASSERT_EQ(DietArchiveYear(kLogActi, DietYearOf(lastYear)), 2);
+    const std::string archive = DietHistoryDbName(kLogActi, lastYear);
+    ASSERT_EQ(archive, DietArchiveName(kLogActi, DietYearOf(lastYear)));
+    DietDb from(archive.c_str(), kDietModeRead);
+    ASSERT_TRUE(log_.open(kActiHistoryDbName, kDietModeReadWrite));
+    EXPECT_EQ(ActiCopyRows(from.get(), log_.get(), kMonday, lastYear), (std::vector<std::string>{"Aerobics", "(Cycling)"}));
+    EXPECT_EQ(ActiCopyChosen(from.get(), log_.get(), kMonday, lastYear, {0, 1}), 1);
+    EXPECT_EQ(Log(), (std::vector<std::string>{"0:0001", "0:0003"}));
+    EXPECT_EQ(DietDbCount(from.get()), 2);   // the archive is only read
 }
 
 TEST_F(ActiLogTest, CopyingOntoAnEarlierDayFindsTheMovedSourceEntries) {

@@ -7,6 +7,7 @@
 #include "app/records/dbfile.h"
 #include "app/records/dbset.h"
 #include "app/records/decimal_use.h"
+#include "app/records/history.h"
 #include "app/records/items.h"
 #include "app/records/logs.h"
 #include "app_fixture.h"
@@ -45,12 +46,6 @@ protected:
         DEC_FromLong(&e.values[i], value);
         ASSERT_EQ(MeasEntryInsert(db.get(), DB_NumRecords(db.get()), &e), 0);
     }
-    int16_t First(const char* name, FileRec* db) {
-        int16_t insert = 0;
-        int16_t first = DietFindRange(db, start_, 0xFFFFFFFFu, &insert, false);
-        (void)name;
-        return first < 0 ? insert : first;
-    }
     uint32_t start_ = 0;
     WeekGraphData data_{};
 };
@@ -58,8 +53,7 @@ protected:
 TEST_F(WeekGather, MeasurementCarriesTheLastValueForwardHatched) {
     Meas(start_ - 5 * kDay, 0, 152);  // before the window
     Meas(start_ + 1 * kDay, 0, 150);  // Monday
-    DietDb db(kMeasHistoryDbName, kDietModeRead);
-    int16_t days = AppGatherMeas(db.get(), First(kMeasHistoryDbName, db.get()), start_, start_ + 6 * kDay, 0, &data_);
+    int16_t days = AppGatherMeas(start_, start_ + 6 * kDay, 0, &data_);
     ASSERT_EQ(days, 7);
     const int32_t want[7] = {152, 150, 150, 150, 150, 150, 150};
     const uint8_t hatched[7] = {1, 0, 1, 1, 1, 1, 1};
@@ -67,6 +61,27 @@ TEST_F(WeekGather, MeasurementCarriesTheLastValueForwardHatched) {
         EXPECT_EQ(DEC_ToLongRounded(&data_.values[d]), want[d]) << "day " << d;
         EXPECT_EQ(data_.noEntry[d], hatched[d]) << "day " << d;
         EXPECT_EQ(data_.dates[d], start_ + uint32_t(d) * kDay);
+    }
+}
+
+TEST_F(WeekGather, MeasurementsAcrossAYearlyArchive) {
+    Meas(start_ - 20 * kDay, 0, 155);  // 15 December 2025
+    Meas(start_ - 5 * kDay, 0, 152);   // 30 December 2025
+    Meas(start_ + 1 * kDay, 0, 150);   // Monday 5 January 2026
+    ASSERT_EQ(DietArchiveYear(kLogMeas, 2025), 2);
+    // The window of 4-10 January carries the archive's last value into its first day.
+    ASSERT_EQ(AppGatherMeas(start_, start_ + 6 * kDay, 0, &data_), 7);
+    EXPECT_EQ(DEC_ToLongRounded(&data_.values[0]), 152);
+    EXPECT_EQ(data_.noEntry[0], 1);
+    EXPECT_EQ(DEC_ToLongRounded(&data_.values[1]), 150);
+    // The window of 28 December - 3 January reads the archive and the log.
+    WeekGraphData across{};
+    ASSERT_EQ(AppGatherMeas(start_ - 7 * kDay, start_ - kDay, 0, &across), 7);
+    const int32_t want[7] = {155, 155, 152, 152, 152, 152, 152};
+    const uint8_t hatched[7] = {1, 1, 0, 1, 1, 1, 1};
+    for (int d = 0; d < 7; ++d) {
+        EXPECT_EQ(DEC_ToLongRounded(&across.values[d]), want[d]) << "day " << d;
+        EXPECT_EQ(across.noEntry[d], hatched[d]) << "day " << d;
     }
 }
 
@@ -84,8 +99,7 @@ TEST_F(WeekGather, FoodDayWithOnlyExerciseIsZeroNotNegative) {
         e.spare = -999;
         ASSERT_EQ(ActiEntryInsert(db.get(), 0, &e), 0);
     }
-    DietDb db(kFoodHistoryDbName, kDietModeRead);
-    int16_t days = AppGatherFood(db.get(), 0, start_, start_ + 6 * kDay, 4, 0, &data_);
+    int16_t days = AppGatherFood(start_, start_ + 6 * kDay, 4, 0, &data_);
     ASSERT_EQ(days, 7);
     for (int d = 0; d < 7; ++d) {
         EXPECT_FALSE(data_.values[d].negative && data_.values[d].magnitude != 0) << "day " << d;
@@ -112,18 +126,17 @@ TEST_F(WeekGather, ExerciseSumsTheChosenStatisticPerDay) {
             ASSERT_EQ(ActiEntryInsert(db.get(), DB_NumRecords(db.get()), &e), 0);
         }
     }
-    DietDb db(kActiHistoryDbName, kDietModeRead);
-    int16_t days = AppGatherActi(db.get(), 0, start_, start_ + 6 * kDay, 0, 0, &data_);
+    int16_t days = AppGatherActi(start_, start_ + 6 * kDay, 0, 0, &data_);
     ASSERT_EQ(days, 7);
     EXPECT_EQ(DEC_ToLongRounded(&data_.values[1]), 45);  // both activities
     EXPECT_EQ(DEC_ToLongRounded(&data_.values[4]), 45);
     EXPECT_EQ(DEC_ToLongRounded(&data_.values[0]), 0);
     // One activity only; the entry after the window is never counted.
-    days = AppGatherActi(db.get(), 0, start_, start_ + 6 * kDay, TAG("0002"), 0, &data_);
+    days = AppGatherActi(start_, start_ + 6 * kDay, TAG("0002"), 0, &data_);
     EXPECT_EQ(DEC_ToLongRounded(&data_.values[1]), 15);
     EXPECT_EQ(DEC_ToLongRounded(&data_.values[4]), 0);
     // Calories (statistic 1) were never stored.
-    AppGatherActi(db.get(), 0, start_, start_ + 6 * kDay, 0, 1, &data_);
+    AppGatherActi(start_, start_ + 6 * kDay, 0, 1, &data_);
     for (int d = 0; d < 7; ++d) EXPECT_EQ(DEC_ToLongRounded(&data_.values[d]), 0);
 }
 

@@ -8,6 +8,7 @@
 
 #include "app/items/actidb.h"
 #include "app/items/itemdelete.h"
+#include "app/records/history.h"
 #include "app/records/items.h"
 #include "app/records/logs.h"
 #include "tests/records/diet_fixture.h"
@@ -63,6 +64,31 @@ protected:
         return false;
     }
 };
+
+TEST_F(ItemDeleteTest, DeletedItemsTakeTheirEntriesOutOfTheArchivesToo) {
+    WritePdb("Brisquel_FoodUserDB.PDB", TAG("FD99"), {FoodRec("0003", "Pear"), FoodRec("0005", "Bread")});
+    WritePdb("Brisquel_ActiUserDB.PDB", TAG("AC99"), {ActiRec("0007", "Rowing"), ActiRec("0008", "Yoga")});
+    DietOpenDatabaseSet();
+    // Days 100 and 101 lie in 1904, day 40000 in 2013.
+    for (uint32_t day : {100u, 101u, 40000u}) {
+        AddFoodEntry(day, "0005");
+        AddFoodEntry(day, "0003");
+        AddActiEntry(day, "0007");
+        AddActiEntry(day, "0008");
+    }
+    ASSERT_EQ(DietArchiveYear(kLogFood, 1904), 4);
+    ASSERT_EQ(DietArchiveYear(kLogActi, 1904), 4);
+    char kept[kItemDbNameSize] = "x";
+    EXPECT_EQ(FoodItemDeleteEverywhere(Code("0005"), kept, int16_t(sizeof kept)), 0);
+    EXPECT_EQ(LogIds("Brisquel_FoodHistory_1904.PDB"), "0003 0003");
+    EXPECT_EQ(LogIds(kFoodHistoryDbName), "0003");
+    EXPECT_EQ(ActiItemDeleteEverywhere(Code("0007"), kept, int16_t(sizeof kept)), 0);
+    EXPECT_EQ(LogIds("Brisquel_ActiHistory_1904.PDB"), "0008 0008");
+    EXPECT_EQ(LogIds(kActiHistoryDbName), "0008");
+    EXPECT_EQ(DietDeleteLogEntries(kKindActi, Code("0008")), 3);
+    EXPECT_EQ(Records("Brisquel_ActiHistory_1904.PDB").size(), 0u);
+    EXPECT_EQ(Records(kActiHistoryDbName).size(), 0u);
+}
 
 // Refuses every removal from the imported databases, as a file that cannot
 // be opened for writing does; counts its calls.

@@ -1,6 +1,7 @@
 // Gathering the logs day by day: gaps, totals over a day, damaged entries.
 #include <gtest/gtest.h>
 
+#include "app/records/history.h"
 #include "app/records/logs.h"
 #include "app/trends/reading.h"
 #include "tests/records/diet_fixture.h"
@@ -103,6 +104,28 @@ TEST_F(TrendsReadingTest, MissingLogsReadAsEmpty) {
     EXPECT_EQ(t.days, 7);
     EXPECT_EQ(t.entries, 0);
     EXPECT_EQ(TrendsLastIndex(t.Column(0).values), -1);
+}
+
+// A year moved into its archive still reads as part of the history: "All"
+// starts at its first entry, and a range across the boundary has both sides.
+TEST_F(TrendsReadingTest, ArchivedYearsReadAsOneHistory) {
+    const uint32_t old = TIM_DateToSeconds(12, 30, 2023, 0, 0, 0);
+    const uint32_t now = TIM_DateToSeconds(1, 2, 2026, 0, 0, 0);
+    WriteHostFile(Prog(kMeasHistoryDbName),
+                  PdbImage("Brisquel_MeasHistory", kDietLogType,
+                           {Meas(old, {{0, DietDecimal(200)}}), Meas(old + kDay, {{0, DietDecimal(199)}}),
+                            Meas(now, {{0, DietDecimal(180)}})}));
+    ASSERT_EQ(DietArchiveYear(kLogMeas, 2023), 2);
+    TrendsTable t;
+    ASSERT_TRUE(TrendsReadMeasDays(0, now, &t));
+    EXPECT_EQ(t.first, old);
+    EXPECT_EQ(t.entries, 3);
+    TrendsDays w = t.Column(0);
+    EXPECT_DOUBLE_EQ(*w.values[0], 200);
+    EXPECT_DOUBLE_EQ(*w.values[1], 199);
+    EXPECT_DOUBLE_EQ(*w.values.back(), 180);
+    ASSERT_TRUE(TrendsReadMeasDays(old + kDay, now, &t));
+    EXPECT_EQ(t.entries, 2);
 }
 
 }  // namespace

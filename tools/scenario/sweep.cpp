@@ -40,6 +40,17 @@ bool Ignored(const std::string& name) {
            name.rfind("Cached_Forms_Data_", 0) == 0 || name.rfind("Key_Mappings_", 0) == 0;
 }
 
+// "Brisquel_FoodHistory_2019.PDB" and the others of the three logs.
+bool EmptyArchiveName(const std::string& name) {
+    for (const char* log : {"Brisquel_FoodHistory_", "Brisquel_ActiHistory_", "Brisquel_MeasHistory_"}) {
+        const size_t n = std::strlen(log);
+        if (name.size() == n + 8 && name.compare(0, n, log) == 0 && name.compare(n + 4, 4, ".PDB") == 0 &&
+            std::all_of(name.begin() + long(n), name.begin() + long(n + 4), [](char c) { return c >= '0' && c <= '9'; }))
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 Files Snapshot(const std::string& dataFolder) {
@@ -52,6 +63,10 @@ Files Snapshot(const std::string& dataFolder) {
              it.increment(ec)) {
             if (!it->is_regular_file(ec)) continue;
             if (Ignored(it->path().filename().string())) continue;
+            // A yearly archive file holding nothing is what an archiving
+            // rolled back on a failing disk may leave (its deletion refused):
+            // the program reads it as absent and removes it at the next start.
+            if (it->file_size(ec) == 0 && EmptyArchiveName(it->path().filename().string())) continue;
             std::ifstream in(it->path(), std::ios::binary);
             out.emplace_back(fs::relative(it->path(), dataFolder, ec).string(),
                              std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}));

@@ -45,15 +45,21 @@ std::string WriteDatabase(const char* name, Tag type, const std::vector<std::vec
     return written == int32_t(out.size()) ? "" : std::string("cannot write ") + name;
 }
 
-// fulllog food|acti|meas <last date> <id>: the log holds 32,767 entries, ten
-// a day (one a day for measurements) up to the last date; food entries are
-// one serving of the food, exercise entries 30 minutes of the activity.
+// fulllog food|acti|meas <last date> <id> [<per day>]: the log holds 32,767
+// entries, ten a day (one a day for measurements, or the number given) up to
+// the last date; food entries are one serving of the food, exercise entries
+// 30 minutes of the activity.
 std::string FullLog(const ScriptLine& l, bool*) {
     const auto& a = l.args;
     uint32_t last = 0;
-    if (a.size() < 3 || !ScenarioDay(a[1], &last)) return "fulllog food|acti|meas <last date> <id>";
+    const char* usage = "fulllog food|acti|meas <last date> <id> [<per day>]";
+    if (a.size() < 3 || !ScenarioDay(a[1], &last)) return usage;
     const int n = kDietMaxRecords;
-    const int perDay = a[0] == "meas" ? 1 : 10;
+    int perDay = a[0] == "meas" ? 1 : 10;
+    if (a.size() > 3) {
+        perDay = std::atoi(a[3].c_str());
+        if (perDay < 1 || perDay > 1000) return usage;
+    }
     const uint32_t first = last - uint32_t((n - 1) / perDay) * kSecondsPerDay;
     std::vector<std::vector<uint8_t>> records(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {

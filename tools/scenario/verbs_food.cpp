@@ -15,6 +15,7 @@
 #include "app/records/dbfile.h"
 #include "app/records/dbset.h"
 #include "app/records/decimal_use.h"
+#include "app/records/history.h"
 #include "app/records/items.h"
 #include "app/records/logs.h"
 #include "host/host.h"
@@ -155,7 +156,7 @@ std::string FoodDay(const ScriptLine& l, bool*) {
     uint32_t date = 0;
     if (a.size() < 2 || !ScenarioDay(a[0], &date) || (a.size() - 2) % 4 != 0)
         return "foodday <date> <n> [<meal> <id> <quantity> <unit> ...]";
-    DietDb db(kFoodHistoryDbName, kDietModeRead);
+    DietDb db(DietHistoryDbName(kLogFood, date).c_str(), kDietModeRead);
     if (!db) return "cannot open the food log";
     std::string found;
     int n = 0;
@@ -202,7 +203,7 @@ std::string FoodRow(const ScriptLine& l, bool*) {
     int row = std::atoi(l.args[0].c_str());
     if (row < 0 || row >= st->visibleRows) return "the list shows " + std::to_string(st->visibleRows) + " rows";
     char text[96] = "";
-    DietDb db(kFoodHistoryDbName, kDietModeRead);
+    DietDb db(DietHistoryDbName(kLogFood, st->listDate).c_str(), kDietModeRead);
     FoodLogRowText(db.get(), st, int16_t(st->firstRow + row), text);
     return l.args[1] == text ? "" : "row " + l.args[0] + " reads \"" + std::string(text) + "\"";
 }
@@ -232,12 +233,9 @@ std::string TapGraphDay(const ScriptLine& l, bool* posted) {
 std::string GraphValue(const ScriptLine& l, bool*) {
     uint32_t date = 0;
     if (l.args.size() < 2 || !ScenarioDay(l.args[0], &date)) return "graphvalue <date> <n>";
-    DietDb db(kFoodHistoryDbName, kDietModeRead);
-    if (!db) return "cannot open the food log";
-    int16_t insert = 0;
-    int16_t first = DietFindRange(db.get(), date, 0xFFFFFFFFu, &insert, false);
+    if (!DietDbExists(kFoodHistoryDbName)) return "cannot open the food log";
     WeekGraphData data{};
-    int16_t days = AppGatherFood(db.get(), first >= 0 ? first : insert, date, date, 4, 0, &data);
+    int16_t days = AppGatherFood(date, date, 4, 0, &data);
     if (days < 1) return "no graph day";
     int32_t have = DEC_ToLongRounded(&data.values[0]);
     return have == std::atol(l.args[1].c_str()) ? "" : "the graph's value is " + std::to_string(have);

@@ -12,6 +12,7 @@
 #include "app/records/dbfile.h"
 #include "app/records/dbset.h"
 #include "app/records/decimal_use.h"
+#include "app/records/history.h"
 #include "app/records/logs.h"
 #include "tools/scenario/verbs.h"
 #include "vrax/support/dates.h"
@@ -113,7 +114,8 @@ std::string Pref(const ScriptLine& l, bool*) {
 
 // The first entry of a day in the measurement log; -1 none, -2 no log.
 int16_t EntryOf(uint32_t day, MeasEntry* e) {
-    DietDb db(kMeasHistoryDbName, kDietModeRead);
+    // The day's database: the log, or the archive of the day's year.
+    DietDb db(DietHistoryDbName(kLogMeas, day).c_str(), kDietModeRead);
     if (!db) return -2;
     int16_t insert = 0;
     int16_t index = DietFindRange(db.get(), day, day, &insert, false);
@@ -130,7 +132,7 @@ std::string MeasRec(const ScriptLine& l, bool*) {
     if (a[1] == "count") {
         int32_t want = 0;
         if (a.size() < 3 || !Whole(a[2], &want)) return "measrec <date> count <n>";
-        DietDb db(kMeasHistoryDbName, kDietModeRead);
+        DietDb db(DietHistoryDbName(kLogMeas, day).c_str(), kDietModeRead);
         if (!db) return "no measurement log";
         int32_t n = 0;
         for (int16_t i = 0; i < DietDbCount(db.get()); ++i) {
@@ -170,13 +172,9 @@ std::string MeasGraph(const ScriptLine& l, bool*) {
     if (a.size() < 3 || !ScenarioDay(a[0], &day) || !Whole(a[1], &stat) || stat < 0 || stat >= kMeasStats)
         return "measgraph <date> <0-15> <value>";
     const AppGlobals& g = App();
-    DietDb db(kMeasHistoryDbName, kDietModeRead);
-    if (!db) return "no measurement log";
-    int16_t insert = 0;
-    int16_t first = DietFindRange(db.get(), g.graphStart, 0xFFFFFFFFu, &insert, false);
-    if (first < 0) first = insert;
+    if (!DietDbExists(kMeasHistoryDbName)) return "no measurement log";
     WeekGraphData data{};
-    int16_t days = AppGatherMeas(db.get(), first, g.graphStart, g.graphEnd, int16_t(stat), &data);
+    int16_t days = AppGatherMeas(g.graphStart, g.graphEnd, int16_t(stat), &data);
     for (int16_t i = 0; i < days && i < 32; ++i) {
         if (DietMidnight(data.dates[i]) != day) continue;
         if (a[2] == "none") return data.noEntry[i] ? "" : "the graph has " + DecText(data.values[i]);
