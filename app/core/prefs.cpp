@@ -45,6 +45,12 @@ uint32_t Walk(Prefs& p, Codec&& f) {
     field(p.reserved1850);
     field(p.mainTab);
     field(p.reserved1853);
+    field(p.lifeStage);
+    field(p.reserved1856);
+    field(p.nutrientPeriod);
+    field(p.reportPercents);
+    field(p.csvPercents);
+    field(p.reserved1867);
     field(p.firstDayOfWeek);
     field(p.weightUnit);
     field(p.heightUnit);

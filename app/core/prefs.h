@@ -28,7 +28,13 @@ struct SavedPrefs {
     char measUnits[16][50];
     uint8_t reserved1850[2];
     uint8_t mainTab;
-    uint8_t reserved1853[164];
+    uint8_t reserved1853[2];
+    uint8_t lifeStage;            // 1855: 0 none, 1 pregnant, 2 lactating (nutrient references)
+    uint8_t reserved1856[8];
+    uint8_t nutrientPeriod;       // 1864: the Nutrients form's period, 0 day, 1 seven days, 2 thirty days
+    uint8_t reportPercents;       // 1865: 1 adds each statistic's per cent of target to reports
+    uint8_t csvPercents;          // 1866: 1 adds per-cent-of-target columns to the food log CSV
+    uint8_t reserved1867[150];
     uint8_t firstDayOfWeek;
     uint8_t weightUnit;
     uint8_t heightUnit;
