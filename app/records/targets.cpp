@@ -47,7 +47,8 @@ NutrientTargetsState NutrientTargetsLoad(NutrientTargetSet* out) {
     *out = NutrientTargetSet{};
     if (!DietDbExists(kNutrientTargetsDbName)) return NutrientTargetsState::missing;
     DietDb db(kNutrientTargetsDbName, kDietModeRead);
-    if (!db) return NutrientTargetsState::unreadable;
+    // A file that is not a database of ours (or no database at all) is damaged.
+    if (!db || DietDbType(db.get()) != kDietLogType) return NutrientTargetsState::unreadable;
     return NutrientTargetsRead(db.get(), out) == 0 ? NutrientTargetsState::fine
                                                     : NutrientTargetsState::damagedRecords;
 }
@@ -85,7 +86,7 @@ int16_t NutrientTargetStore(int16_t stat, const Decimal* target) {
     bool existed = DietDbExists(kNutrientTargetsDbName);
     if (!existed && !target) return 0;   // nothing kept, nothing to remove
     DietDb db(kNutrientTargetsDbName, kDietModeReadWrite);
-    if (!db) return -1;
+    if (!db || (existed && DietDbType(db.get()) != kDietLogType)) return -1;   // a damaged file stays as it is
     // Header, removals and the new record are one change.
     DietDbChange change;
     if (change.begin(db.get()) != 0) return -1;
