@@ -109,7 +109,7 @@ void BuildShown(NutrientsFormState* st) {
             note += part;
         };
         if (r.status == NutrientStatus::above) {
-            if (info.upper >= 0 && r.amount > info.upper) add("over upper level " + Amount(info.upper, unit));
+            if (info.upper >= 0 && r.amount > info.upper) add("above UL " + Amount(info.upper, unit));
             else add("over goal");
         }
         if (info.source == NutrientSource::personal || info.source == NutrientSource::ai ||
@@ -194,7 +194,7 @@ Geometry GeometryOf(Form* f, Control* list) {
     g.down = Rect{g.up.x, int16_t(list->bounds.y + list->bounds.h - g.rowH - 1), aw, g.rowH};
     g.right = int16_t(g.area.x + g.area.w - aw - 4);
     int16_t w = int16_t(g.right - g.area.x - 4);
-    const int shares[6] = {0, 23, 37, 51, 58, 78};   // per cent of the width
+    const int shares[6] = {0, 21, 32, 43, 49, 66};   // per cent of the width
     for (int i = 0; i < 6; ++i) g.col[i] = int16_t(g.area.x + 4 + w * shares[i] / 100);
     return g;
 }
@@ -468,7 +468,8 @@ void FillDetails(Form* d, NutrientsFormState* st) {
             CTL_SetText(list, n++, none.c_str());
         }
         while (CTL_GetCount(list) > n) CTL_SetText(list, int16_t(CTL_GetCount(list) - 1), nullptr);
-        CTL_SetValue(list, -1);
+        list->value = -1;
+        list->word = 0;
     }
     std::string ref;
     if (info.referenceSource == NutrientSource::foodGoal) {
@@ -543,7 +544,6 @@ int16_t DetailsHandler(Tag, Form* d, intptr_t, uint32_t* result, int16_t event, 
     NutrientsFormState* st = NutrientsGetState();
     if (!st || st->detailStat < 0) return 0;
     switch (event) {
-    case formevt::open: FillDetails(d, st); return 0;
     case formevt::select:
         switch (Tag(a[0])) {
         case TAG("OKAY"):
@@ -569,7 +569,12 @@ int16_t DetailsHandler(Tag, Form* d, intptr_t, uint32_t* result, int16_t event, 
 void OpenDetails(Form* f, NutrientsFormState* st) {
     if (st->selRow < 0 || st->selRow >= int16_t(st->shown.size())) return;
     st->detailStat = st->shown[size_t(st->selRow)].stat;
-    GUI_FormDo(kDetailsFormId, {{formparam::handler, DetailsHandler}});
+    Form* d = nullptr;
+    if (GUI_DialogLoad(&d, kDetailsFormId, TAG("FORM")) == 0 && d) {
+        FillDetails(d, st);
+        GUI_DialogRun(d, DetailsHandler, 0, -1, 0);
+        GUI_FormClose(&d);
+    }
     st->detailStat = -1;
     Refresh(f, st);
 }
@@ -584,6 +589,32 @@ NutrientsFormState* NutrientsGetState() {
     NutrientsFormState* st = MOD_Get<NutrientsFormState>(kNutrientsModuleId);
     if (!st && MOD_Register(&st, kNutrientsModuleId) != 0) st = nullptr;
     return st;
+}
+
+bool NutrientsRowPoint(Form* f, int16_t stat, int16_t* x, int16_t* y) {
+    NutrientsFormState* st = NutrientsGetState();
+    Control* list = f ? CTL_Find(f, TAG("list")) : nullptr;
+    if (!st || !list) return false;
+    Geometry geo = GeometryOf(f, list);
+    for (int16_t r = st->firstRow; r < int16_t(st->shown.size()) && r < st->firstRow + st->visibleRows; ++r)
+        if (st->shown[size_t(r)].stat == stat) {
+            *x = int16_t(geo.col[0] + 8);
+            *y = int16_t(geo.area.y + 2 + geo.headH + (r - st->firstRow) * geo.rowH + geo.rowH / 2);
+            return true;
+        }
+    return false;
+}
+
+bool NutrientsArrowPoint(Form* f, bool down, int16_t* x, int16_t* y) {
+    NutrientsFormState* st = NutrientsGetState();
+    Control* list = f ? CTL_Find(f, TAG("list")) : nullptr;
+    if (!st || !list) return false;
+    Geometry geo = GeometryOf(f, list);
+    bool shown = down ? st->firstRow + st->visibleRows < int16_t(st->shown.size()) : st->firstRow > 0;
+    const Rect& r = down ? geo.down : geo.up;
+    *x = int16_t(f->bounds.x + r.x + r.w / 2);
+    *y = int16_t(f->bounds.y + r.y + r.h / 2);
+    return shown;
 }
 
 int16_t NutrientsHandler(Tag, Form* f, intptr_t, uint32_t* result, int16_t event, EventArgs a) {
