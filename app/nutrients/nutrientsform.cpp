@@ -336,15 +336,9 @@ void ShowPeriod(Form* f) {
 
 void ShowStage(Form* f) {
     uint8_t stage = App().prefs.lifeStage <= kLifeStageLactating ? App().prefs.lifeStage : 0;
-    Control* list = CTL_Find(f, TAG("stgl"));
+    // The list keeps the choice the user makes in it (a redraw while it is
+    // open must not undo it); its selection is set when the form opens.
     Control* trig = CTL_Find(f, TAG("stgt"));
-    if (list) {
-        list->value = stage;
-        if (trig) {
-            list->bounds.x = trig->bounds.x;
-            list->bounds.y = int16_t(trig->bounds.y + trig->bounds.h);
-        }
-    }
     SetText(f, TAG("stgt"), kStageNames[stage]);
     if (trig) CTL_Draw(trig);
 }
@@ -626,6 +620,8 @@ int16_t NutrientsHandler(Tag, Form* f, intptr_t, uint32_t* result, int16_t event
         st->selRow = -1;
         st->tapPending = false;
         st->firstDraw = true;
+        if (Control* list = CTL_Find(f, TAG("stgl")))
+            list->value = App().prefs.lifeStage <= kLifeStageLactating ? App().prefs.lifeStage : 0;
         Compute(st);
         return 0;
     case formevt::drawn:
