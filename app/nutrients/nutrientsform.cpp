@@ -151,7 +151,7 @@ void ShowNotes(Form* f, NutrientsFormState* st) {
     SetText(f, TAG("note"), text.c_str());
     const char* second = "Vitamin A is approximate: the foods give IU, each counted as 0.12 mcg RAE.";
     if (!set.birthPlausible)
-        second = "The birth date in Preferences is in the future or more than 120 years ago: no reference intakes.";
+        second = "No reference intakes: the birth date is in the future or over 120 years ago.";
     else if (!set.tableLoaded)
         second = "The table of reference intakes cannot be read: no reference intakes.";
     SetText(f, TAG("nte2"), second);
