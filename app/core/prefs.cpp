@@ -49,8 +49,7 @@ uint32_t Walk(Prefs& p, Codec&& f) {
     field(p.reserved1856);
     field(p.nutrientPeriod);
     field(p.reportPercents);
-    field(p.csvPercents);
-    field(p.reserved1867);
+    field(p.reserved1866);
     field(p.firstDayOfWeek);
     field(p.weightUnit);
     field(p.heightUnit);

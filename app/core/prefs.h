@@ -33,8 +33,7 @@ struct SavedPrefs {
     uint8_t reserved1856[8];
     uint8_t nutrientPeriod;       // 1864: the Nutrients form's period, 0 day, 1 seven days, 2 thirty days
     uint8_t reportPercents;       // 1865: 1 adds each statistic's per cent of target to reports
-    uint8_t csvPercents;          // 1866: 1 adds per-cent-of-target columns to the food log CSV
-    uint8_t reserved1867[150];
+    uint8_t reserved1866[151];
     uint8_t firstDayOfWeek;
     uint8_t weightUnit;
     uint8_t heightUnit;

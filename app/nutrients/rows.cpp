@@ -14,11 +14,6 @@ constexpr int16_t kFoodGoalRows = 4;   // calories, protein, carbohydrates, fat:
 // A goal is met within 10 per cent of it either way.
 constexpr double kGoalBelow = 90, kGoalAbove = 110;
 
-double ToDouble(const Decimal& d) {
-    double v = double(d.magnitude) * std::pow(d.radix == 0 ? 10.0 : double(d.radix), double(d.exponent));
-    return d.negative ? -v : v;
-}
-
 NutrientSource SourceOf(const NutrientReference& r) {
     if (r.target < 0) return NutrientSource::none;
     if (r.fromCalories) return NutrientSource::fiberFromCalories;
@@ -27,13 +22,19 @@ NutrientSource SourceOf(const NutrientReference& r) {
 
 }  // namespace
 
+NutrientPerson NutrientPersonFor(uint32_t day, bool* plausible) {
+    const SavedPrefs& p = App().prefs;
+    NutrientPerson person;
+    *plausible = NutrientBirthPlausible(p.birthDate, day);
+    person.sex = p.gender == 1 ? 1 : 0;
+    person.ageMonths = *plausible ? NutrientAgeMonths(p.birthDate, day) : 0;
+    person.lifeStage = p.lifeStage <= kLifeStageLactating ? p.lifeStage : kLifeStageNone;
+    return person;
+}
+
 void NutrientSettingFor(uint32_t day, NutrientSetting* out) {
     *out = NutrientSetting{};
-    const SavedPrefs& p = App().prefs;
-    out->birthPlausible = NutrientBirthPlausible(p.birthDate, day);
-    out->person.sex = p.gender == 1 ? 1 : 0;
-    out->person.ageMonths = out->birthPlausible ? NutrientAgeMonths(p.birthDate, day) : 0;
-    out->person.lifeStage = p.lifeStage <= kLifeStageLactating ? p.lifeStage : kLifeStageNone;
+    out->person = NutrientPersonFor(day, &out->birthPlausible);
     out->group = NutrientGroupOf(out->person);
     NutrientTable table;
     out->tableLoaded = NutrientTableLoad(&table);
@@ -46,7 +47,7 @@ void NutrientSettingFor(uint32_t day, NutrientSetting* out) {
         if (s < kFoodGoalRows) {
             Decimal goal = DietNoValue();
             if (FoodGoalGet(&goal, s) == 0 && !DietIsNoValue(goal) && !(goal.negative && goal.magnitude != 0)) {
-                info.reference = ToDouble(goal);
+                info.reference = NutrientsDouble(goal);
                 info.referenceSource = NutrientSource::foodGoal;
             }
         } else if (out->birthPlausible && out->tableLoaded) {
@@ -58,7 +59,7 @@ void NutrientSettingFor(uint32_t day, NutrientSetting* out) {
         info.target = info.reference;
         info.source = info.referenceSource;
         if (s >= kFoodGoalRows && personal.set[s]) {
-            info.target = ToDouble(personal.target[s]);
+            info.target = NutrientsDouble(personal.target[s]);
             info.source = NutrientSource::personal;
         }
     }

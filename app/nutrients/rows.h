@@ -30,6 +30,10 @@ struct NutrientSetting {
     NutrientTargetInfo info[kNutrientSumStats];
 };
 
+// The person of the preferences (sex, age on the day, pregnancy); plausible
+// is false for a birth date after the day or over 120 years before it.
+NutrientPerson NutrientPersonFor(uint32_t day, bool* plausible);
+
 // Reads the preferences (sex, birth date, pregnancy), the reference table,
 // the personal targets and the food log's goals for the person on `day`.
 // A birth date after the day or more than 120 years before it gives no

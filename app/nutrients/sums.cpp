@@ -9,16 +9,6 @@
 
 namespace {
 
-// Sums here feed per cents, averages and bars, so they are kept as doubles;
-// the stored amounts stay Decimals.
-double ToDouble(const Decimal& d) {
-    double v = d.magnitude;
-    int16_t e = d.exponent;
-    double radix = d.radix == 0 ? 10.0 : double(d.radix);
-    v *= std::pow(radix, double(e));
-    return d.negative ? -v : v;
-}
-
 struct SumContext {
     NutrientSums* out;
     FoodItemDbs* dbs;
@@ -52,7 +42,7 @@ void AddEntry(const FoodEntry& stored, void* context) {
             ++s.stats[k].unknown;
             continue;
         }
-        double v = ToDouble(amounts[k]);
+        double v = NutrientsDouble(amounts[k]);
         ++s.stats[k].known;
         s.stats[k].amount += v;
         food->amounts[k] += v;
@@ -60,6 +50,11 @@ void AddEntry(const FoodEntry& stored, void* context) {
 }
 
 }  // namespace
+
+double NutrientsDouble(const Decimal& d) {
+    double v = double(d.magnitude) * std::pow(d.radix == 0 ? 10.0 : double(d.radix), double(d.exponent));
+    return d.negative ? -v : v;
+}
 
 int32_t NutrientsReadEntries(uint32_t from, uint32_t to, NutrientsEntryVisit visit, void* context) {
     DietDb log(kFoodHistoryDbName, kDietModeRead);

@@ -11,6 +11,10 @@
 
 constexpr int kNutrientSumStats = 30;   // statistics 0-29 carry names
 
+// A Decimal as a double. Sums here feed per cents, averages and bars, so
+// they are kept as doubles; the stored amounts stay Decimals.
+double NutrientsDouble(const Decimal& d);
+
 // Calls `visit` for every food-log entry dated from..to (midnights,
 // inclusive), in log order. Returns the number of entries visited, or -1
 // when the food log cannot be read. All reading of the log by this module

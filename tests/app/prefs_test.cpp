@@ -70,7 +70,7 @@ TEST(Prefs, EveryFieldLandsAtItsOffset) {
     p.elementNa = 1; p.actiQuickList[11] = 0x01020304; p.foodQuickList[0] = 0xA1B2C3D4;
     p.calorieAdjust = 0x0506; p.vitaminAUnit = 1; p.anchorZero = 1; p.tipFlags = 0x80000001;
     p.reportFrom = 0x11223344; p.reportTo = 0x55667788; p.reportOutput = 1; p.reportActi = 1;
-    p.reserved0[0] = 0x5A; p.reserved1867[149] = 0xA5;
+    p.reserved0[0] = 0x5A; p.reserved1866[150] = 0xA5;
     std::vector<uint8_t> b = Encode(p);
     struct Case { uint32_t off; std::vector<uint8_t> bytes; };
     const Case cases[] = {
@@ -91,20 +91,20 @@ TEST(Prefs, EveryFieldLandsAtItsOffset) {
 }
 
 // The nutrient preferences sit in bytes that were reserved: pregnancy at
-// 1855, the Nutrients form's period and the two per-cent options at
-// 1864-1866; the reserved bytes around them keep what they held.
+// 1855, the Nutrients form's period at 1864 and the report's per-cent option
+// at 1865; the reserved bytes around them keep what they held.
 TEST(Prefs, NutrientBytesInTheReservedArea) {
     SavedPrefs p{};
     p.lifeStage = 2;
     p.nutrientPeriod = 1;
     p.reportPercents = 1;
-    p.csvPercents = 1;
     p.reserved1853[0] = 0x31; p.reserved1853[1] = 0x32;
     for (int i = 0; i < 8; ++i) p.reserved1856[i] = uint8_t(0x40 + i);
-    p.reserved1867[0] = 0x77;
+    p.reserved1866[0] = 0x66;
+    p.reserved1866[1] = 0x77;
     std::vector<uint8_t> b = Encode(p);
     ASSERT_EQ(b.size(), 2638u);
-    const std::vector<uint8_t> expect = {0x31, 0x32, 2, 0x40, 0x41, 0x42, 0x43, 0x44, 0x45, 0x46, 0x47, 1, 1, 1, 0x77};
+    const std::vector<uint8_t> expect = {0x31, 0x32, 2, 0x40, 0x41, 0x42, 0x43, 0x44, 0x45, 0x46, 0x47, 1, 1, 0x66, 0x77};
     EXPECT_EQ(std::vector<uint8_t>(b.begin() + 1853, b.begin() + 1868), expect);
     EXPECT_EQ(b[1852], 0) << "mainTab untouched";
     EXPECT_EQ(PrefsLayoutSize(), kPrefsBlockSize);
@@ -113,7 +113,6 @@ TEST(Prefs, NutrientBytesInTheReservedArea) {
     EXPECT_EQ(q.lifeStage, 2);
     EXPECT_EQ(q.nutrientPeriod, 1);
     EXPECT_EQ(q.reportPercents, 1);
-    EXPECT_EQ(q.csvPercents, 1);
     EXPECT_EQ(q.reserved1856[7], 0x47);
 }
 

@@ -129,11 +129,10 @@ uint8_t* PrefByte(const std::string& name) {
     if (name == "lifeStage") return &p.lifeStage;
     if (name == "period") return &p.nutrientPeriod;
     if (name == "reportPercents") return &p.reportPercents;
-    if (name == "csvPercents") return &p.csvPercents;
     return nullptr;
 }
 
-// nutpref lifeStage|period|reportPercents|csvPercents <n>: before start, a saved nutrient preference.
+// nutpref lifeStage|period|reportPercents <n>: before start, a saved nutrient preference.
 std::string NutPref(const ScriptLine& l, bool*) {
     if (l.args.size() < 2) return "nutpref <name> <n>";
     uint8_t* b = PrefByte(l.args[0]);
