@@ -479,6 +479,7 @@ int16_t Menu(Form* f, Tag item) {
     case TAG("fExp"): XchExportFoodsCommand(); return 1;
     case TAG("aExp"): XchExportActivitiesCommand(); return 1;
     case TAG("fCsv"): XchExportLogCsvCommand(kCsvFoodLog); return 1;
+    case TAG("fCsP"): XchExportLogCsvCommand(kCsvFoodLog, true); return 1;
     case TAG("aCsv"): XchExportLogCsvCommand(kCsvExerciseLog); return 1;
     case TAG("mCsv"): XchExportLogCsvCommand(kCsvMeasurementLog); return 1;
     case TAG("Repo"): ReportCommand(); return 1;
