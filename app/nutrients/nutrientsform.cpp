@@ -154,6 +154,8 @@ void ShowNotes(Form* f, NutrientsFormState* st) {
         second = "No reference intakes: the birth date is in the future or over 120 years ago.";
     else if (!set.tableLoaded)
         second = "The table of reference intakes cannot be read: no reference intakes.";
+    else if (set.person.sex == 1 && set.person.lifeStage != kLifeStageNone)
+        second = "Pregnancy and lactation apply to women only: the references are a man's.";
     SetText(f, TAG("nte2"), second);
 
     char person[160];
@@ -162,9 +164,7 @@ void ShowNotes(Form* f, NutrientsFormState* st) {
         int32_t years = set.person.ageMonths / 12;
         STR_Format(person, "References for: %s (age %ld)", NutrientGroupName(set.group), years);
     }
-    std::string p = person;
-    if (set.person.sex == 1 && set.person.lifeStage != kLifeStageNone) p += "; pregnancy applies to women only";
-    SetText(f, TAG("prsn"), p.c_str());
+    SetText(f, TAG("prsn"), person);
 }
 
 // Geometry of the list: a header row, then the rows.

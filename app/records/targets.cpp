@@ -4,6 +4,7 @@
 
 #include "app/records/dbfile.h"
 #include "app/records/decimal_use.h"
+#include "vrax/files/fileio.h"
 #include "vrax/pdb/pdb.h"
 
 const char kNutrientTargetsDbName[] = "Brisquel_NutrientTargets.PDB";
@@ -47,7 +48,10 @@ NutrientTargetsState NutrientTargetsLoad(NutrientTargetSet* out) {
     *out = NutrientTargetSet{};
     if (!DietDbExists(kNutrientTargetsDbName)) return NutrientTargetsState::missing;
     DietDb db(kNutrientTargetsDbName, kDietModeRead);
-    // A file that is not a database of ours (or no database at all) is damaged.
+    // An empty file is what a creation that could not be written leaves:
+    // nothing was stored. Any other file that is not a database of ours is
+    // damaged.
+    if (db && FIO_Size(db.get()) == 0) return NutrientTargetsState::missing;
     if (!db || DietDbType(db.get()) != kDietLogType) return NutrientTargetsState::unreadable;
     return NutrientTargetsRead(db.get(), out) == 0 ? NutrientTargetsState::fine
                                                     : NutrientTargetsState::damagedRecords;
@@ -86,7 +90,11 @@ int16_t NutrientTargetStore(int16_t stat, const Decimal* target) {
     bool existed = DietDbExists(kNutrientTargetsDbName);
     if (!existed && !target) return 0;   // nothing kept, nothing to remove
     DietDb db(kNutrientTargetsDbName, kDietModeReadWrite);
-    if (!db || (existed && DietDbType(db.get()) != kDietLogType)) return -1;   // a damaged file stays as it is
+    if (!db) return -1;
+    // An empty file (a creation that could not be written) starts afresh; a
+    // damaged one stays as it is.
+    if (existed && FIO_Size(db.get()) == 0) existed = false;
+    if (existed && DietDbType(db.get()) != kDietLogType) return -1;
     // Header, removals and the new record are one change.
     DietDbChange change;
     if (change.begin(db.get()) != 0) return -1;

@@ -105,4 +105,16 @@ TEST_F(NutrientTargetsDb, UnreadableFileGivesNoTargetsAndStaysAsItWas) {
     EXPECT_EQ(NutrientTargetsLoad(&set), NutrientTargetsState::missing);
 }
 
+// What a creation on a full disk leaves: an empty file. It holds no
+// targets and is not damaged; the next target starts the database afresh.
+TEST_F(NutrientTargetsDb, AnEmptyFileStartsAfresh) {
+    WriteHostFile(Prog(kNutrientTargetsDbName), {});
+    NutrientTargetSet set;
+    EXPECT_EQ(NutrientTargetsLoad(&set), NutrientTargetsState::missing);
+    Decimal c = DietDecimal(825, -1);
+    ASSERT_EQ(NutrientTargetStore(17, &c), 0);
+    EXPECT_EQ(Records(kNutrientTargetsDbName), (std::vector<Bytes>{kVitaminC}));
+    EXPECT_EQ(NutrientTargetsLoad(&set), NutrientTargetsState::fine);
+}
+
 }  // namespace
