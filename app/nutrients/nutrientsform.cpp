@@ -122,8 +122,6 @@ void BuildShown(NutrientsFormState* st) {
 }
 
 void Compute(NutrientsFormState* st) {
-    AppGlobals& g = App();
-    st->day = DietMidnight(g.logDate);
     int32_t days = NutrientPeriodDays(Period());
     uint32_t from = st->day - uint32_t(days - 1) * kSecondsPerDay;
     if (from > st->day) from = 0;   // before the first day there is
@@ -375,11 +373,11 @@ int16_t Command(Form* f, NutrientsFormState* st, Tag tag, EventArgs a, uint32_t*
     switch (tag) {
     case TAG("LEFT"):
     case TAG("RITE"):
-        g.logDate = DietMidnight(tag == TAG("LEFT") ? st->day - kSecondsPerDay : st->day + kSecondsPerDay);
+        st->day = DietMidnight(tag == TAG("LEFT") ? st->day - kSecondsPerDay : st->day + kSecondsPerDay);
         Refresh(f, st);
         return 1;
     case TAG("date"):
-        g.logDate = DietPickDate(nullptr, st->day);
+        st->day = DietMidnight(DietPickDate(nullptr, st->day));
         Refresh(f, st);
         return 1;
     case TAG("per1"):
@@ -620,6 +618,9 @@ int16_t NutrientsHandler(Tag, Form* f, intptr_t, uint32_t* result, int16_t event
         st->selRow = -1;
         st->tapPending = false;
         st->firstDraw = true;
+        // The form starts on the log screens' day and moves on its own: the
+        // food log below keeps its day.
+        st->day = DietMidnight(App().logDate);
         if (Control* list = CTL_Find(f, TAG("stgl")))
             list->value = App().prefs.lifeStage <= kLifeStageLactating ? App().prefs.lifeStage : 0;
         Compute(st);

@@ -9,7 +9,8 @@
 #include "app/nutrients/rows.h"
 #include "vrax/forms/form.h"
 
-// Runs the form for App().logDate until the user closes it.
+// Runs the form, starting on App().logDate (which it leaves as it is), until
+// the user closes it.
 void NutrientsOpen();
 int16_t NutrientsHandler(Tag formTag, Form* form, intptr_t userData, uint32_t* result, int16_t event,
                          EventArgs args);
@@ -27,7 +28,7 @@ struct NutrientsShownRow {
 
 // The form's working state (kept while the program runs).
 struct NutrientsFormState {
-    uint32_t day = 0;
+    uint32_t day = 0;                       // the day shown (the last of a period)
     NutrientSums sums;
     NutrientSetting setting;
     NutrientRow rows[kNutrientSumStats];
