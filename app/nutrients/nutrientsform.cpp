@@ -597,6 +597,14 @@ bool NutrientsRowPoint(Form* f, int16_t stat, int16_t* x, int16_t* y) {
     return false;
 }
 
+bool NutrientsBarPoint(Form* f, int16_t stat, int16_t* x, int16_t* y) {
+    Control* list = f ? CTL_Find(f, TAG("list")) : nullptr;
+    if (!list || !NutrientsRowPoint(f, stat, x, y)) return false;
+    Geometry geo = GeometryOf(f, list);
+    *x = int16_t(geo.col[4] + 3);
+    return true;
+}
+
 bool NutrientsArrowPoint(Form* f, bool down, int16_t* x, int16_t* y) {
     NutrientsFormState* st = NutrientsGetState();
     Control* list = f ? CTL_Find(f, TAG("list")) : nullptr;

@@ -47,6 +47,9 @@ NutrientsFormState* NutrientsGetState();
 // The window point at the middle of a statistic's row (its name), or false
 // when the row is not shown.
 bool NutrientsRowPoint(Form* form, int16_t stat, int16_t* x, int16_t* y);
+// The window point a few pixels inside the left end of a statistic's bar,
+// or false when the row is not shown.
+bool NutrientsBarPoint(Form* form, int16_t stat, int16_t* x, int16_t* y);
 // The window point of the list's scroll arrow (down or up), or false when
 // the arrow is not shown.
 bool NutrientsArrowPoint(Form* form, bool down, int16_t* x, int16_t* y);

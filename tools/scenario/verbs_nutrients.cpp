@@ -1,6 +1,7 @@
 // Script actions for the Nutrients form: the rows it shows and how they
 // stand, taps on rows and arrows, the personal targets database and the
 // nutrient preferences.
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "app/records/dbfile.h"
 #include "app/records/decimal_use.h"
 #include "app/records/targets.h"
+#include "host/host_display.h"
 #include "tools/scenario/verbs.h"
 #include "vrax/forms/runtime.h"
 #include "vrax/pdb/pdb.h"
@@ -79,6 +81,22 @@ std::string NutTapArrow(const ScriptLine& l, bool* posted) {
     ScenarioTap(x, y);
     *posted = true;
     return "";
+}
+
+// nutbar <stat> RRGGBB|none: the colour just inside the left end of a
+// row's bar (none: no bar, the list's white).
+std::string NutBar(const ScriptLine& l, bool*) {
+    if (l.args.size() < 2) return "nutbar <stat> RRGGBB|none";
+    int16_t x = 0, y = 0;
+    if (!NutrientsBarPoint(GUI_FormGetForm(0), int16_t(std::atoi(l.args[0].c_str())), &x, &y)) return "the row is not shown";
+    int w = 0, h = 0, stride = 0;
+    const uint32_t* px = HOST_DisplayPixels(&w, &h, &stride);
+    if (!px || x < 0 || y < 0 || x >= w || y >= h) return "the point lies outside the window";
+    uint32_t got = px[size_t(y) * size_t(stride) + size_t(x)] & 0xFFFFFF;
+    std::string want = l.args[1] == "none" ? "FFFFFF" : l.args[1];
+    char have[8];
+    std::snprintf(have, sizeof have, "%06X", unsigned(got));
+    return want == have ? "" : std::string("the bar's colour is ") + have;
 }
 
 // nuttarget <stat> <value|none>: the personal target stored for a statistic.
@@ -153,6 +171,7 @@ std::string NutPrefIs(const ScriptLine& l, bool*) {
 const ScenarioVerbs kNutrientVerbs{
     {"nutrow", false, NutRow},
     {"nutstatus", false, NutStatus},
+    {"nutbar", false, NutBar},
     {"nuttaprow", false, NutTapRow},
     {"nuttaparrow", false, NutTapArrow},
     {"nuttarget", false, NutTarget},
