@@ -45,12 +45,15 @@ uint32_t Walk(Prefs& p, Codec&& f) {
     field(p.reserved1850);
     field(p.mainTab);
     field(p.reserved1853);
+    field(p.lifeStage);
     field(p.trendsKind);
     field(p.trendsStat);
     field(p.trendsRange);
     field(p.trendsTable);
     field(p.reserved1860);
-    field(p.reserved1864);
+    field(p.nutrientPeriod);
+    field(p.reportPercents);
+    field(p.reserved1866);
     field(p.firstDayOfWeek);
     field(p.weightUnit);
     field(p.heightUnit);

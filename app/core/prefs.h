@@ -28,7 +28,8 @@ struct SavedPrefs {
     char measUnits[16][50];
     uint8_t reserved1850[2];
     uint8_t mainTab;
-    uint8_t reserved1853[3];
+    uint8_t reserved1853[2];
+    uint8_t lifeStage;            // 1855: 0 none, 1 pregnant, 2 lactating (nutrient references)
     // The Trends screen's last choice: log kind (0 measurements, 1 food,
     // 2 exercise), statistic index, range (0 three months, 1 six months,
     // 2 a year, 3 everything) and table (0 weeks, 1 months).
@@ -37,7 +38,9 @@ struct SavedPrefs {
     uint8_t trendsRange;
     uint8_t trendsTable;
     uint8_t reserved1860[4];
-    uint8_t reserved1864[153];
+    uint8_t nutrientPeriod;       // 1864: the Nutrients form's period, 0 day, 1 seven days, 2 thirty days
+    uint8_t reportPercents;       // 1865: 1 adds each statistic's per cent of target to reports
+    uint8_t reserved1866[151];
     uint8_t firstDayOfWeek;
     uint8_t weightUnit;
     uint8_t heightUnit;

@@ -8,6 +8,7 @@
 
 #include "app/core/globals.h"
 #include "app/interchange/itemimage.h"
+#include "app/nutrients/rows.h"
 #include "app/records/calc.h"
 #include "app/records/dbfile.h"
 #include "app/records/dbset.h"
@@ -152,7 +153,26 @@ std::unordered_map<Tag, Item> LoadItems(int16_t kind, Unpack unpack) {
 
 using Progress = std::function<bool(int32_t index, int32_t count)>;
 
-bool FoodRows(std::string* out, int32_t* rows, const Progress& progress) {
+// The targets of the person on a day, by the group (they change with age only).
+class SettingsByGroup {
+public:
+    const NutrientSetting& For(uint32_t day) {
+        bool plausible = true;
+        NutrientPerson person = NutrientPersonFor(day, &plausible);
+        int key = plausible ? NutrientGroupOf(person) : -1;
+        auto it = settings_.find(key);
+        if (it == settings_.end()) {
+            it = settings_.emplace(key, NutrientSetting{}).first;
+            NutrientSettingFor(day, &it->second);
+        }
+        return it->second;
+    }
+
+private:
+    std::unordered_map<int, NutrientSetting> settings_;
+};
+
+bool FoodRows(std::string* out, int32_t* rows, const Progress& progress, bool percents) {
     const AppGlobals& g = App();
     std::vector<std::vector<uint8_t>> log;
     if (!LoadLog(kLogFood, &log)) return false;
@@ -165,7 +185,10 @@ bool FoodRows(std::string* out, int32_t* rows, const Progress& progress) {
         head.plain("Date").plain("Meal").plain("Food").plain("Code").plain("Quantity").plain("Unit").plain("Servings");
         for (int s : stats) head.text(WithUnit(Bounded(g.nutrients[s].name, sizeof g.nutrients[s].name),
                                                Bounded(g.nutrients[s].unit, sizeof g.nutrients[s].unit)));
+        if (percents)
+            for (int s : stats) head.text(WithUnit(Bounded(g.nutrients[s].name, sizeof g.nutrients[s].name), "% of target"));
     }
+    SettingsByGroup settings;
     const bool mcg = g.prefs.vitaminAUnit == 1;
     // A day's entries by meal: the log keeps an entry where it was added
     // even when its meal is changed later.
@@ -199,7 +222,7 @@ bool FoodRows(std::string* out, int32_t* rows, const Progress& progress) {
         if (!item) {
             // The food is in no database any more: its amounts are unknown.
             row.empty();
-            for (size_t s = 0; s < stats.size(); ++s) row.empty();
+            for (size_t s = 0; s < stats.size() * (percents ? 2 : 1); ++s) row.empty();
             continue;
         }
         // As the food log totals an entry: the item's amount per serving
@@ -222,6 +245,19 @@ bool FoodRows(std::string* out, int32_t* rows, const Progress& progress) {
                 DEC_Op(&amount, DEC_OP("/="), &factor);
             }
             row.number(amount);
+        }
+        if (!percents) continue;
+        const NutrientSetting& setting = settings.For(e.date);
+        for (int s : stats) {
+            Decimal amount = item->stats[s];
+            double pct = -1;
+            if (s < kNutrientSumStats && Present(amount) && DEC_Op(&amount, DEC_OP("*="), &servings) == 0)
+                pct = NutrientPercentOf(setting, int16_t(s), NutrientShownAmount(int16_t(s), NutrientsDouble(amount)));
+            if (pct < 0) {
+                row.empty();
+                continue;
+            }
+            row.plain(std::to_string(long(pct + 0.5)));
         }
     }
     return true;
@@ -341,11 +377,11 @@ std::string XchCsvAveragesText(const std::string& name, const std::string& unit,
     return out;
 }
 
-bool XchCsvText(int16_t log, std::string* out, int32_t* rows, const Progress& progress) {
+bool XchCsvText(int16_t log, std::string* out, int32_t* rows, const Progress& progress, bool percents) {
     out->clear();
     *rows = 0;
     switch (log) {
-    case kCsvFoodLog: return FoodRows(out, rows, progress);
+    case kCsvFoodLog: return FoodRows(out, rows, progress, percents);
     case kCsvExerciseLog: return ExerciseRows(out, rows, progress);
     case kCsvMeasurementLog: return MeasurementRows(out, rows, progress);
     default: return false;
@@ -353,14 +389,14 @@ bool XchCsvText(int16_t log, std::string* out, int32_t* rows, const Progress& pr
 }
 
 CsvExportResult XchCsvExport(int16_t log, int16_t volume, const char* folder, const char* name,
-                             const Progress& progress) {
+                             const Progress& progress, bool percents) {
     CsvExportResult r;
     std::string text;
     bool aborted = false;
     bool ok = XchCsvText(log, &text, &r.rows, [&](int32_t index, int32_t count) {
         aborted = progress && progress(index, count);
         return aborted;
-    });
+    }, percents);
     if (!ok) {
         r.readFailed = true;
         return r;
@@ -377,7 +413,7 @@ CsvExportResult XchCsvExport(int16_t log, int16_t volume, const char* folder, co
     return r;
 }
 
-void XchExportLogCsvCommand(int16_t log) {
+void XchExportLogCsvCommand(int16_t log, bool percents) {
     if (log < 0 || log > 2) return;
     const LogTexts& t = kLogs[log];
     CsvChooserPlace* place = Place();
@@ -395,7 +431,7 @@ void XchExportLogCsvCommand(int16_t log) {
         // A redraw for every entry would cost more than the export itself.
         if (index % 64 != 0) return false;
         return GUI_DialogProgressUpdate(box, count, index, nullptr) == int32_t(TAG("ABRT"));
-    });
+    }, percents);
     GUI_DialogProgressClose(&box);
     if (r.aborted) return;
     if (r.readFailed) GUI_Alert(TAG("cRFl"));

@@ -28,14 +28,17 @@ std::string XchCsvField(std::string_view cp1252);
 
 // The whole CSV text of a log; `progress` gets the entry index and the entry
 // count and answers true to abort. False when the log cannot be read.
+// `percents` adds to the food log, after the statistics, a column per
+// statistic with the entry's per cent of the day's target.
 bool XchCsvText(int16_t log, std::string* out, int32_t* rows,
-                const std::function<bool(int32_t index, int32_t count)>& progress);
+                const std::function<bool(int32_t index, int32_t count)>& progress, bool percents = false);
 
 // Writes the log's CSV to the file: written beside it as "<name>.new",
 // flushed and renamed over it, so a failure or an abort leaves any earlier
 // file of that name as it was and no partial file behind.
 CsvExportResult XchCsvExport(int16_t log, int16_t volume, const char* folder, const char* name,
-                             const std::function<bool(int32_t index, int32_t count)>& progress);
+                             const std::function<bool(int32_t index, int32_t count)>& progress,
+                             bool percents = false);
 
 // The Trends screen's weekly or monthly averages of one statistic (its name
 // and unit in Windows-1252): a header row "From,To,Days,Average <name>
@@ -46,4 +49,4 @@ std::string XchCsvAveragesText(const std::string& name, const std::string& unit,
 
 // The Databases menu commands: the file chooser, the progress box and the
 // result or failure alert.
-void XchExportLogCsvCommand(int16_t log);
+void XchExportLogCsvCommand(int16_t log, bool percents = false);

@@ -7,6 +7,7 @@
 #include "app/core/appstrings.h"
 #include "app/core/globals.h"
 #include "app/interchange/itemimage.h"
+#include "app/nutrients/rows.h"
 #include "app/records/calc.h"
 #include "app/records/dbfile.h"
 #include "app/records/dbset.h"
@@ -57,6 +58,20 @@ struct ReportSources {
     LogImage foods, acti, meas;
     std::unordered_map<Tag, FoodItem> foodItems;
     std::unordered_map<Tag, std::string> actiNames;
+    // The targets by the person's group on a day (they change with age only).
+    mutable std::unordered_map<int, NutrientSetting> settings;
+
+    const NutrientSetting& SettingFor(uint32_t day) const {
+        bool plausible = true;
+        NutrientPerson person = NutrientPersonFor(day, &plausible);
+        int key = plausible ? NutrientGroupOf(person) : -1;
+        auto it = settings.find(key);
+        if (it == settings.end()) {
+            it = settings.emplace(key, NutrientSetting{}).first;
+            NutrientSettingFor(day, &it->second);
+        }
+        return it->second;
+    }
 
     explicit ReportSources(const ReportOptions& o) {
         const AppGlobals& g = App();
@@ -89,11 +104,56 @@ struct ReportSources {
     }
 };
 
+// " (53%)" of an amount in the record's unit against the day's target;
+// vitamin A's is "about": the foods give it in IU. Empty without a target.
+std::string PercentText(const NutrientSetting* setting, int16_t stat, const Decimal& amount) {
+    if (!setting || stat >= kNutrientSumStats) return "";
+    double pct = NutrientPercentOf(*setting, stat, NutrientShownAmount(stat, NutrientsDouble(amount)));
+    if (pct < 0) return "";
+    char t[32];
+    STR_Format(t, NutrientApproximate(stat) ? " (about %ld%%)" : " (%ld%%)", long(pct + 0.5));
+    return t;
+}
+
+// The day's totals of the foods written, with what is unknown.
+struct DayTotals {
+    Decimal amount[kFoodStats];
+    int32_t known[kFoodStats] = {};
+    int32_t unknown[kFoodStats] = {};
+    int32_t foods = 0;
+};
+
+void TotalLines(const DayTotals& t, const NutrientSetting& setting, const ReportOptions& o, std::string* out) {
+    const AppGlobals& g = App();
+    out->append("     Day total\n");
+    for (int s = 0; s < kNutrientRows && s < kFoodStats; ++s) {
+        const NutrientStat& row = g.nutrients[s];
+        if (!row.name[0]) break;
+        if (s >= 32 || !((o.foodStats >> s) & 1)) continue;
+        out->append("        ").append(row.name).append(":  ");
+        if (t.known[s] == 0) {
+            out->append("~\n");
+            continue;
+        }
+        out->append(ReportNumber(t.amount[s])).append(" ").append(row.unit);
+        std::string pct = PercentText(&setting, int16_t(s), t.amount[s]);
+        if (t.unknown[s] > 0) {
+            char note[48];
+            STR_Format(note, "%ld of %ld foods unknown", t.unknown[s], t.foods);
+            pct = pct.empty() ? std::string(" (") + note + ")" : pct.substr(0, pct.size() - 1) + "; " + note + ")";
+        }
+        out->append(pct).push_back('\n');
+    }
+}
+
 void FoodSection(const ReportSources& src, uint32_t day, const ReportOptions& o, std::string* out) {
     const LogImage& log = src.foods;
     size_t i = log.first(day);
     if (!log.open || i >= log.records.size()) return;
     const AppGlobals& g = App();
+    const NutrientSetting* setting = o.percents ? &src.SettingFor(day) : nullptr;
+    DayTotals totals;
+    for (Decimal& d : totals.amount) d = DietDecimal(0);
     out->append(o.headings[0]).push_back('\n');
     for (; i < log.records.size() && log.day(i) == day; ++i) {
         FoodEntry e{};
@@ -106,6 +166,7 @@ void FoodSection(const ReportSources& src, uint32_t day, const ReportOptions& o,
         out->append("        (").append(ReportNumber(e.quantity)).append(" ");
         out->append(g.servingUnits[e.unit]).append(")\n");
         Decimal servings = FoodEntryServings(e, item.servingSize, item.servingUnit);
+        ++totals.foods;
         for (int s = 0; s < kNutrientRows && s < kFoodStats; ++s) {
             const NutrientStat& row = g.nutrients[s];
             if (!row.name[0]) break;
@@ -114,12 +175,17 @@ void FoodSection(const ReportSources& src, uint32_t day, const ReportOptions& o,
             DEC_Op(&amount, DEC_OP("*="), &servings);
             out->append("        ").append(row.name).append(":  ");
             if (!Present(amount) || !Present(item.stats[s])) {
+                ++totals.unknown[s];
                 out->append("~\n");
                 continue;
             }
-            out->append(ReportNumber(amount)).append(" ").append(row.unit).push_back('\n');
+            ++totals.known[s];
+            DEC_Op(&totals.amount[s], DEC_OP("+="), &amount);
+            out->append(ReportNumber(amount)).append(" ").append(row.unit);
+            out->append(PercentText(setting, int16_t(s), amount)).push_back('\n');
         }
     }
+    if (setting && totals.foods > 0) TotalLines(totals, *setting, o, out);
 }
 
 void ActiSection(const ReportSources& src, uint32_t day, const ReportOptions& o, std::string* out) {
@@ -255,6 +321,7 @@ void ReportCommand() {
         68, TAG("ASta"), &p.reportActiStats,
         3, TAG("Meas"), &p.reportMeas,
         68, TAG("MSta"), &p.reportMeasStats,
+        3, TAG("Pcts"), &p.reportPercents,
         0,
     };
     if (GUI_DialogPopupForm(form, bindings) != TAG("OKAY")) {
@@ -270,6 +337,7 @@ void ReportCommand() {
     o.foodStats = p.reportFoodStats;
     o.actiStats = p.reportActiStats;
     o.measStats = p.reportMeasStats;
+    o.percents = p.reportPercents == 1;
     std::string headings[3];
     if (Control* c = CTL_Find(form, TAG("Heds")))
         for (int i = 0; i < 3 && i < CTL_GetCount(c); ++i) {

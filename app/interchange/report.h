@@ -16,6 +16,9 @@ struct ReportOptions {
     bool foods = false, acti = false, meas = false;
     uint32_t foodStats = 0, actiStats = 0, measStats = 0;   // bit i: statistic i
     const char* headings[3] = {"   FOODS", "   EXERCISE", "   MEASUREMENTS"};
+    // Each food's nutrient lines carry their per cent of the day's target,
+    // and a "Day total" entry follows the foods.
+    bool percents = false;
 };
 
 // The block of one day: an empty line, the date, then its sections; empty

@@ -173,7 +173,8 @@ bool FoodNewItem() {
     if (DietNewIdCode(kKindFood, &item.id) != 0) return false;
     item.category = kUnfiled;
     item.servingSize = DietNoValue();
-    for (Decimal& s : item.stats) s = DietDecimal(0);
+    // Every statistic starts unknown: a 0 would claim that the food has none.
+    for (Decimal& s : item.stats) s = DietNoValue();
     item.servingUnit = kUnitGram;
     App().editFood = item;
     return true;

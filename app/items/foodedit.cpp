@@ -365,8 +365,10 @@ int16_t FoodEditReadFields(Form* f, FoodPanelState* panel, FoodItem* item) {
             STR_CopyN(panel->shown[row], text, int16_t(sizeof panel->shown[row]));
             break;
         case -2:
+            // An emptied statistic is unknown, which a food may be; only the
+            // name and the serving size must be filled.
             item->stats[stat] = DietNoValue();
-            if (result == 0 || result == -2) result = -1;
+            STR_CopyN(panel->shown[row], text, int16_t(sizeof panel->shown[row]));
             break;
         default: bad(text); break;
         }

@@ -28,13 +28,12 @@ uint32_t FoodEditOpen(Tag formTag, bool existing);
 
 int16_t FoodEditHandler(Tag formTag, Form* form, intptr_t userData, uint32_t* result, int16_t event, EventArgs a);
 
-// Reads the controls into the item: 0; -1 when the name, the serving size
-// or a shown statistic is empty; -2 when the serving size or a statistic is
-// not a number (panel->badText holds it); -3 when one is negative or above
+// Reads the controls into the item: 0; -1 when the name or the serving size
+// is empty; -2 when the serving size or a statistic is not a number
+// (panel->badText holds it); -3 when one is negative or above
 // kFoodFieldMost (panel->badField names it; the item keeps its value). Values
-// whose text is the one the
-// panel showed keep the item's number (an unknown value shown empty stays
-// unknown); only a field the user emptied counts as blank.
+// whose text is the one the panel showed keep the item's number; an empty
+// statistic is unknown (-999), which is not an error.
 int16_t FoodEditReadFields(Form* form, FoodPanelState* panel, FoodItem* item);
 
 // Notes which statistic each panel row shows and the texts shown.

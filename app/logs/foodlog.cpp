@@ -13,6 +13,7 @@
 #include "app/logs/foodadd.h"
 #include "app/logs/foodlog_internal.h"
 #include "app/main/mainscreen.h"
+#include "app/nutrients/nutrientsform.h"
 #include "app/records/calc.h"
 #include "app/records/dbfile.h"
 #include "app/records/dbset.h"
@@ -240,6 +241,11 @@ int16_t Command(Form* f, Tag tag, EventArgs a, uint32_t* result) {
         Redraw(f, true);
         return 1;
     case TAG("calc"): Calculator(f); return 1;
+    case TAG("Nutr"):
+        if (!FoodLogSaveGoals(f)) return 1;
+        NutrientsOpen();
+        Redraw(f, true);
+        return 1;
     case TAG("totl"): CalorieAdjust(f); return 1;
     case TAG("food"): {
         if (!st || !FoodLogSaveGoals(f)) return 1;

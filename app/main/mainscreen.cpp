@@ -1,6 +1,7 @@
 // The main screen's event handler and refresh: tabs, popups, entry counts,
 // date navigation, zoom and taps on the week graph.
 #include "app/main/mainscreen.h"
+#include "app/nutrients/nutrientsform.h"
 
 #include <cctype>
 #include <cstring>
@@ -491,6 +492,7 @@ int16_t Menu(Form* f, Tag item) {
     case TAG("fExp"): XchExportFoodsCommand(); return 1;
     case TAG("aExp"): XchExportActivitiesCommand(); return 1;
     case TAG("fCsv"): XchExportLogCsvCommand(kCsvFoodLog); return 1;
+    case TAG("fCsP"): XchExportLogCsvCommand(kCsvFoodLog, true); return 1;
     case TAG("aCsv"): XchExportLogCsvCommand(kCsvExerciseLog); return 1;
     case TAG("mCsv"): XchExportLogCsvCommand(kCsvMeasurementLog); return 1;
     case TAG("Repo"): ReportCommand(); return 1;
@@ -502,6 +504,7 @@ int16_t Menu(Form* f, Tag item) {
         AppArchiveYearsCommand();
         AppRefreshMain(f, true);
         return 1;
+    case TAG("Nutr"): NutrientsOpen(); return 1;
     case TAG("Help"): GUI_ShowText(TAG("Help"), nullptr); return 0;
     case TAG("Abou"): GUI_ShowText(TAG("Abou"), nullptr); return 0;
     // The manual would open in the platform's document viewer, which the

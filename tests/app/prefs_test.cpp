@@ -71,15 +71,15 @@ TEST(Prefs, EveryFieldLandsAtItsOffset) {
     p.elementNa = 1; p.actiQuickList[11] = 0x01020304; p.foodQuickList[0] = 0xA1B2C3D4;
     p.calorieAdjust = 0x0506; p.vitaminAUnit = 1; p.anchorZero = 1; p.tipFlags = 0x80000001;
     p.reportFrom = 0x11223344; p.reportTo = 0x55667788; p.reportOutput = 1; p.reportActi = 1;
-    p.reserved0[0] = 0x5A; p.reserved1864[152] = 0xA5;
-    p.reserved1853[2] = 0x77; p.trendsKind = 2; p.trendsStat = 0x21; p.trendsRange = 3; p.trendsTable = 1;
-    p.reserved1860[3] = 0x66;
+    p.reserved0[0] = 0x5A; p.reserved1866[150] = 0xA5;
+    p.reserved1853[1] = 0x77; p.lifeStage = 1; p.trendsKind = 2; p.trendsStat = 0x21; p.trendsRange = 3;
+    p.trendsTable = 1; p.reserved1860[3] = 0x66; p.nutrientPeriod = 2; p.reportPercents = 1;
     std::vector<uint8_t> b = Encode(p);
     struct Case { uint32_t off; std::vector<uint8_t> bytes; };
     const Case cases[] = {
         {0, {0x5A}}, {58, {0x11, 1}}, {68, {0xFE, 0xFF}}, {74, {0x04, 0x03}},
         {86, {0x19, 0xFC}}, {88, {0xEF, 0xBE}}, {1852, {2}},
-        {1855, {0x77, 2, 0x21, 3, 1, 0, 0, 0, 0x66, 0}}, {2016, {0xA5, 6, 1, 1, 1, 1}},
+        {1854, {0x77, 1, 2, 0x21, 3, 1, 0, 0, 0, 0x66, 2, 1, 0}}, {2016, {0xA5, 6, 1, 1, 1, 1}},
         {2022 + 44, {4, 3, 2, 1}}, {2070, {0xD4, 0xC3, 0xB2, 0xA1}}, {2118, {6, 5, 1, 1}},
         {2122, {1, 0, 0, 0x80}}, {2612, {0x44, 0x33, 0x22, 0x11, 0x88, 0x77, 0x66, 0x55, 1, 0}},
         {2624, {1}},
@@ -92,6 +92,34 @@ TEST(Prefs, EveryFieldLandsAtItsOffset) {
     SavedPrefs q{};
     PrefsDecode(q, b.data(), kPrefsBlockSize);
     EXPECT_EQ(Encode(q), b);
+}
+
+// The nutrient preferences sit in bytes that were reserved: pregnancy at
+// 1855, the Nutrients form's period at 1864 and the report's per-cent option
+// at 1865, around the Trends screen's four bytes; the reserved bytes around
+// them keep what they held.
+TEST(Prefs, NutrientBytesInTheReservedArea) {
+    SavedPrefs p{};
+    p.lifeStage = 2;
+    p.nutrientPeriod = 1;
+    p.reportPercents = 1;
+    p.reserved1853[0] = 0x31; p.reserved1853[1] = 0x32;
+    p.trendsKind = 0x40; p.trendsStat = 0x41; p.trendsRange = 0x42; p.trendsTable = 0x43;
+    for (int i = 0; i < 4; ++i) p.reserved1860[i] = uint8_t(0x44 + i);
+    p.reserved1866[0] = 0x66;
+    p.reserved1866[1] = 0x77;
+    std::vector<uint8_t> b = Encode(p);
+    ASSERT_EQ(b.size(), 2638u);
+    const std::vector<uint8_t> expect = {0x31, 0x32, 2, 0x40, 0x41, 0x42, 0x43, 0x44, 0x45, 0x46, 0x47, 1, 1, 0x66, 0x77};
+    EXPECT_EQ(std::vector<uint8_t>(b.begin() + 1853, b.begin() + 1868), expect);
+    EXPECT_EQ(b[1852], 0) << "mainTab untouched";
+    EXPECT_EQ(PrefsLayoutSize(), kPrefsBlockSize);
+    SavedPrefs q{};
+    PrefsDecode(q, b.data(), kPrefsBlockSize);
+    EXPECT_EQ(q.lifeStage, 2);
+    EXPECT_EQ(q.nutrientPeriod, 1);
+    EXPECT_EQ(q.reportPercents, 1);
+    EXPECT_EQ(q.reserved1860[3], 0x47);
 }
 
 TEST(Prefs, FileImageHeader) {
