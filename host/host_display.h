@@ -40,11 +40,8 @@ struct HostEvent {
 // and a zeroed (black) back buffer; the window itself appears with the first
 // frame shown (HOST_DisplayPresent, or the next poll after a change), so the
 // user never sees it empty or at another size or place.
-// False when the program cannot have a window (no display to show it on);
-// HOST_DisplayOpenError then says why. A display that turns out to be
-// unusable only after the open returned (the window system refuses the
-// connection) ends the program there: the reason goes to stderr, the single
-// copy lock is abandoned (HOST_InstanceAbandon) and the exit status is 1.
+// False when the program cannot have a window (no display to show it on, or
+// the window system does not answer); HOST_DisplayOpenError then says why.
 bool HOST_DisplayOpen(const char* title, int width, int height);
 // Why the last HOST_DisplayOpen failed, in plain words; empty after one that
 // succeeded.

@@ -9,13 +9,13 @@
 #include "host/sdl/sdl_host.h"
 
 bool HOST_ClipboardSetText(const char* text, int32_t length) {
-    if (!text || length < 0 || !host_sdl::VideoReady()) return false;
+    if (!text || length < 0) return false;
     std::string copy(text, size_t(length));
     return SDL_SetClipboardText(host_sdl::ToUtf8(copy.c_str()).c_str()) == 0;
 }
 
 int32_t HOST_ClipboardGetText(char* buffer, int32_t size) {
-    if (!host_sdl::VideoReady() || !SDL_HasClipboardText()) return -1;
+    if (!SDL_HasClipboardText()) return -1;
     char* utf8 = SDL_GetClipboardText();
     if (!utf8) return -1;
     std::string text = host_text::Utf8ToCp1252(utf8);

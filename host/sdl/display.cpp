@@ -4,7 +4,6 @@
 // them with less start-up time and memory than a renderer would.
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -14,12 +13,12 @@
 #include "host/host_display.h"
 #include "host/host_instance.h"
 #include "host/host_text.h"
-#include "host/posix/posix_host.h"
 #include "host/sdl/sdl_host.h"
 
 namespace {
 struct SdlDisplay {
     bool open = false;           // HOST_DisplayOpen succeeded
+    bool videoInit = false;
     SDL_Window* window = nullptr;  // made with the first frame
     bool makeFailed = false;
     bool shown = false;
@@ -155,7 +154,7 @@ void Translate(const SDL_Event& ev) {
 // event) rather than leaving it running unseen.
 bool MakeWindow() {
     if (g_sdl.window) return true;
-    if (g_sdl.makeFailed || !host_sdl::VideoReady()) return false;
+    if (g_sdl.makeFailed) return false;
     auto& b = host_backbuffer::Get();
     int x = g_sdl.x >= 0 ? g_sdl.x : int(SDL_WINDOWPOS_CENTERED);
     int y = g_sdl.y >= 0 ? g_sdl.y : int(SDL_WINDOWPOS_CENTERED);
@@ -267,10 +266,6 @@ void Pump() {
     if (HOST_InstancePoll()) HOST_DisplayRaise();
     if (!g_sdl.open) return;
     if (host_backbuffer::Get().dirty) Show();
-    // Until the first frame the window system may still be connecting: no
-    // event can come from it yet, and waiting for it here would lose the time
-    // the first form is laid out in.
-    if (host_sdl::VideoStarting()) return;
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) Translate(ev);
 }
@@ -299,26 +294,32 @@ std::string ToUtf8(const char* text) {
 bool HOST_DisplayOpen(const char* title, int width, int height) {
     if (g_sdl.open) return false;
     g_openError.clear();
-    if (!host_sdl::VideoBegin(&g_openError)) return false;
+    if (!g_sdl.videoInit) {
+        if (!host_sdl::VideoStart(&g_openError)) return false;
+        g_sdl.videoInit = true;
+    }
     g_sdl = SdlDisplay{};
+    g_sdl.videoInit = true;
     g_sdl.open = true;
     g_sdl.title = host_sdl::ToUtf8(title);
     host_backbuffer::Clear();
     host_backbuffer::Reset(width, height);
+    SDL_StartTextInput();
     return true;
 }
 
-const char* HOST_DisplayOpenError() { return g_openError.c_str(); }
-
 void HOST_DisplayClose() {
     if (g_sdl.window) SDL_DestroyWindow(g_sdl.window);
+    const bool video = g_sdl.videoInit;
     g_sdl = SdlDisplay{};
     host_backbuffer::Clear();
     host_events::Reset();
-    host_sdl::VideoEnd();
+    if (video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 bool HOST_DisplayIsOpen() { return g_sdl.open; }
+
+const char* HOST_DisplayOpenError() { return g_openError.c_str(); }
 
 void HOST_DisplaySetTitle(const char* title) {
     if (!g_sdl.open) return;
@@ -436,7 +437,6 @@ bool HOST_DisplayReadBack(uint32_t* out, int width, int height) {
 
 int HOST_DisplayPixelsPer25mm() {
     float h = 0;
-    if (!host_sdl::VideoReady()) return 94;
     int index = g_sdl.window ? SDL_GetWindowDisplayIndex(g_sdl.window) : 0;
     if (SDL_GetDisplayDPI(index < 0 ? 0 : index, nullptr, &h, nullptr) != 0 || h <= 0) return 94;
     return int(h * 25.0f / 25.4f);
@@ -457,7 +457,7 @@ bool HOST_WaitEvent(HostEvent* event, uint32_t timeoutMs) {
         uint32_t wait = std::min(timeoutMs - spent, host_events::NextTimerDelay());
         // Short slices so that raise requests from a second copy are seen.
         wait = std::min<uint32_t>(wait, 100);
-        if (g_sdl.open && !host_sdl::VideoStarting()) {
+        if (g_sdl.open) {
             SDL_Event ev;
             if (SDL_WaitEventTimeout(&ev, int(wait))) Translate(ev);
         } else {
@@ -467,14 +467,8 @@ bool HOST_WaitEvent(HostEvent* event, uint32_t timeoutMs) {
 }
 
 void HOST_MessageBox(const char* caption, const char* text) {
-    const bool running = host_sdl::VideoReady();
-    bool started = running;
-    if (!running && (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"))) {
-        host_posix::QuietStderr quiet;
-        started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-    }
-    if (started) {
-        bool own = !running;
+    if (g_sdl.videoInit || host_sdl::VideoStart(nullptr)) {
+        bool own = !g_sdl.videoInit;
         int r = SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, host_sdl::ToUtf8(caption).c_str(),
                                          host_sdl::ToUtf8(text).c_str(), nullptr);
         if (own) SDL_QuitSubSystem(SDL_INIT_VIDEO);
