@@ -5,6 +5,7 @@
 #   no_window_test.sh <program>
 set -uo pipefail
 program=$1
+here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d /tmp/brisquel_nowindow_XXXXXX)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -21,6 +22,7 @@ run() {
   while [ "$1" != -- ]; do envs+=("$1"); shift; done
   shift
   env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "${envs[@]}" HOME="$home" \
+    LSAN_OPTIONS="suppressions=$here/lsan_libraries.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}" \
     timeout 20 "$program" "$@" > "$work/$name.out" 2> "$work/$name.err"
   echo $? > "$work/$name.status"
 }
