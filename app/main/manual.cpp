@@ -73,6 +73,6 @@ void AppOpenManual() {
         return;
     }
     const Err e = APP_OpenDocument(guide.c_str());
-    if (e == errc::notHandled) GUI_AlertArgs(TAG("mNoO"), 0, guide.c_str());
-    else if (e != 0) GUI_AlertArgs(TAG("mFai"), 0, guide.c_str());
+    if (e == errc::notHandled) GUI_Alert(TAG("mNoO"));
+    else if (e != 0) GUI_Alert(TAG("mFai"));
 }
