@@ -4,6 +4,7 @@
 #include "host/host_files.h"
 #include "host/host_system.h"
 #include "host/host_time.h"
+#include "host/host_desktop.h"
 #include "host/host_display.h"
 #include "host/host_image.h"
 #include "host/host_instance.h"

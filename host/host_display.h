@@ -42,7 +42,12 @@ struct HostEvent {
 // and a zeroed (black) back buffer; the window itself appears with the first
 // frame shown (HOST_DisplayPresent, or the next poll after a change), so the
 // user never sees it empty or at another size or place.
+// False when the program cannot have a window (no display to show it on, or
+// the window system does not answer); HOST_DisplayOpenError then says why.
 bool HOST_DisplayOpen(const char* title, int width, int height);
+// Why the last HOST_DisplayOpen failed, in plain words; empty after one that
+// succeeded.
+const char* HOST_DisplayOpenError();
 void HOST_DisplayClose();
 bool HOST_DisplayIsOpen();
 // Title text in Windows-1252.

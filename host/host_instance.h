@@ -9,5 +9,9 @@ enum class HostInstance { First, Other, Failed };
 HostInstance HOST_InstanceAcquire(const char* folder, const char* lockName);
 // Releases the lock and stops listening.
 void HOST_InstanceRelease();
+// Releases the lock as HOST_InstanceRelease does and removes the lock file
+// when this copy made it: a start that could not open its window leaves
+// nothing behind.
+void HOST_InstanceAbandon();
 // True once for each request from a later copy (the event pump raises the window).
 bool HOST_InstancePoll();

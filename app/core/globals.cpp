@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "vrax/support/program.h"
 #include "vrax/support/strings.h"
 
 #include "app/core/appstrings.h"
@@ -66,7 +67,9 @@ void AppGlobalsInit(uint32_t now, int16_t windowWidth) {
     AppGlobals& g = g_app;
     g = AppGlobals{};
     PrefsSetDefaults(g.prefs, now, windowWidth);
-    PrefsLoad(g.prefs, kPrefsVersion);  // a missing or older file leaves the defaults
+    // A missing or older file leaves the defaults; on a first start (no file)
+    // the units follow the desktop's measurement system.
+    if (PrefsLoad(g.prefs, kPrefsVersion) == kPrefsErrMissing && APP_DesktopIsMetric()) PrefsUseMetricUnits(g.prefs);
     for (int i = 0; i < kNutrientFilled; ++i) {
         AppCopy(g.nutrients[i].name, kNutrientTable[i].name);
         AppCopy(g.nutrients[i].unit, kNutrientTable[i].unit);

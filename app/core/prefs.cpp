@@ -1,6 +1,7 @@
 #include "app/core/prefs.h"
 
 #include "app/core/appstrings.h"
+#include "app/records/measunits.h"
 
 #include <cstring>
 
@@ -203,6 +204,15 @@ void PrefsSetDefaults(SavedPrefs& p, uint32_t now, int16_t windowWidth) {
     p.reportFoods = 1;
     p.reportFoodStats = p.reportMeasStats = p.reportActiStats = 0xFFFFFFFFu;
     p.fancyFonts = 1;
+    PrefsLoadMeasUnitNames(p);
+}
+
+void PrefsUseMetricUnits(SavedPrefs& p) {
+    const MeasUnitChange change{p.weightUnit, 1, p.heightUnit, 1};
+    p.weightUnit = 1;
+    p.heightUnit = 1;
+    if (MeasConvertValue(change, true, &p.bodyWeight)) DEC_FromLong(&p.bodyWeight, DEC_ToLongRounded(&p.bodyWeight));
+    MeasConvertWholeHeight(change, &p.height);
     PrefsLoadMeasUnitNames(p);
 }
 

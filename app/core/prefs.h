@@ -80,6 +80,10 @@ uint32_t PrefsLayoutSize();
 // Defaults: `now` is the current time (1904 seconds), `windowWidth` the main
 // window's width in pixels (a narrow window gets a 7-day graph).
 void PrefsSetDefaults(SavedPrefs& prefs, uint32_t now, int16_t windowWidth);
+// The first start's units where the desktop measures in metric units:
+// kilograms and centimetres, with the default body weight and height
+// converted to them (whole numbers) and the unit names to match.
+void PrefsUseMetricUnits(SavedPrefs& prefs);
 // Unit names of measurements 0, 1, 3 and 4 from the weight and height switches.
 void PrefsLoadMeasUnitNames(SavedPrefs& prefs);
 

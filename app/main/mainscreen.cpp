@@ -20,6 +20,7 @@
 #include "app/logs/measlog.h"
 #include "app/main/archive.h"
 #include "app/main/maindebug.h"
+#include "app/main/manual.h"
 #include "app/main/prefsform.h"
 #include "app/records/dbfile.h"
 #include "app/records/dbset.h"
@@ -507,9 +508,7 @@ int16_t Menu(Form* f, Tag item) {
     case TAG("Nutr"): NutrientsOpen(); return 1;
     case TAG("Help"): GUI_ShowText(TAG("Help"), nullptr); return 0;
     case TAG("Abou"): GUI_ShowText(TAG("Abou"), nullptr); return 0;
-    // The manual would open in the platform's document viewer, which the
-    // desktop build does not offer: nothing happens.
-    case TAG("Manl"): return 0;
+    case TAG("Manl"): AppOpenManual(); return 0;
     default: return 0;
     }
 }

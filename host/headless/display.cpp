@@ -21,6 +21,8 @@ struct Headless {
     int raises = 0;
     std::vector<std::string> messages;
     std::vector<std::string> sounds;
+    std::string failOpen;   // the reason the next open fails with
+    std::string openError;  // why the last open failed
 };
 Headless g_display;
 
@@ -32,6 +34,8 @@ void Pump() {
 
 bool HOST_DisplayOpen(const char* title, int width, int height) {
     if (g_display.open) return false;
+    g_display.openError = g_display.failOpen;
+    if (!g_display.failOpen.empty()) return false;
     g_display.open = true;
     g_display.shown = false;
     g_display.x = g_display.y = -1;
@@ -50,6 +54,10 @@ void HOST_DisplayClose() {
 }
 
 bool HOST_DisplayIsOpen() { return g_display.open; }
+
+const char* HOST_DisplayOpenError() { return g_display.openError.c_str(); }
+
+void HOST_HeadlessFailDisplayOpen(const char* reason) { g_display.failOpen = reason ? reason : ""; }
 
 void HOST_DisplaySetTitle(const char* title) { g_display.title = title ? title : ""; }
 

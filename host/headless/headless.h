@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "host/host_desktop.h"
 #include "host/host_sound.h"
 
 // Number of times the window was asked to come to the front.
@@ -19,6 +20,18 @@ const std::vector<uint32_t>& HOST_HeadlessIcon();
 const std::vector<std::string>& HOST_HeadlessMessages();
 const std::vector<std::string>& HOST_HeadlessSounds();
 void HOST_HeadlessClearLogs();
+
+// The desktop: whether it measures in metric units (false until set), what
+// opening a document answers (Started until set), and the documents opened so
+// far (host paths, in order).
+void HOST_HeadlessSetMetric(bool metric);
+void HOST_HeadlessSetOpenResult(HostOpen result);
+const std::vector<std::string>& HOST_HeadlessOpenedDocuments();
+void HOST_HeadlessClearOpenedDocuments();
+
+// The next HOST_DisplayOpen fails with this reason (HOST_DisplayOpenError);
+// null or empty lets it succeed again.
+void HOST_HeadlessFailDisplayOpen(const char* reason);
 
 // Called by HOST_WaitEvent whenever the queue is empty and nothing is due,
 // with the time the caller is prepared to wait. The hook may post events or

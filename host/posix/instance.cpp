@@ -21,6 +21,8 @@ struct Instance {
     int lockFd = -1;
     int listenFd = -1;
     std::string socketPath;
+    std::string lockPath;
+    bool madeLock = false;  // this copy created the lock file
 };
 Instance g_instance;
 
@@ -82,7 +84,12 @@ HostInstance HOST_InstanceAcquire(const char* folder, const char* lockName) {
     std::string lockPath = folder;
     if (!lockPath.empty() && lockPath.back() != '/') lockPath += '/';
     lockPath += lockName;
-    int fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    bool made = true;
+    int fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0 && errno == EEXIST) {
+        made = false;
+        fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    }
     if (fd < 0) return HostInstance::Failed;
     std::string sock = SocketPath(lockPath, lockName);
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -92,6 +99,8 @@ HostInstance HOST_InstanceAcquire(const char* folder, const char* lockName) {
         return HostInstance::Other;
     }
     g_instance.lockFd = fd;
+    g_instance.lockPath = lockPath;
+    g_instance.madeLock = made;
     Listen(sock);
     return HostInstance::First;
 }
@@ -108,6 +117,14 @@ void HOST_InstanceRelease() {
         close(g_instance.lockFd);
         g_instance.lockFd = -1;
     }
+    g_instance.lockPath.clear();
+    g_instance.madeLock = false;
+}
+
+void HOST_InstanceAbandon() {
+    // Removed while still held, so that no later copy can have locked it.
+    if (g_instance.lockFd >= 0 && g_instance.madeLock) unlink(g_instance.lockPath.c_str());
+    HOST_InstanceRelease();
 }
 
 bool HOST_InstancePoll() {

@@ -31,6 +31,7 @@ struct SdlDisplay {
     bool surfaceStale = true;    // the surface does not hold the last frame
 };
 SdlDisplay g_sdl;
+std::string g_openError;  // why the last HOST_DisplayOpen failed
 
 uint16_t Mods() {
     SDL_Keymod m = SDL_GetModState();
@@ -294,13 +295,9 @@ std::string ToUtf8(const char* text) {
 
 bool HOST_DisplayOpen(const char* title, int width, int height) {
     if (g_sdl.open) return false;
+    g_openError.clear();
     if (!g_sdl.videoInit) {
-        // The window surface must be a plain one: SDL would otherwise probe
-        // the GPU stack for an accelerated stand-in.
-        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
-        // A diet log has no business keeping the screen awake.
-        SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+        if (!host_sdl::VideoStart(&g_openError)) return false;
         g_sdl.videoInit = true;
     }
     g_sdl = SdlDisplay{};
@@ -323,6 +320,8 @@ void HOST_DisplayClose() {
 }
 
 bool HOST_DisplayIsOpen() { return g_sdl.open; }
+
+const char* HOST_DisplayOpenError() { return g_openError.c_str(); }
 
 void HOST_DisplaySetTitle(const char* title) {
     if (!g_sdl.open) return;
@@ -470,7 +469,7 @@ bool HOST_WaitEvent(HostEvent* event, uint32_t timeoutMs) {
 }
 
 void HOST_MessageBox(const char* caption, const char* text) {
-    if (g_sdl.videoInit || SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+    if (g_sdl.videoInit || host_sdl::VideoStart(nullptr)) {
         bool own = !g_sdl.videoInit;
         int r = SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, host_sdl::ToUtf8(caption).c_str(),
                                          host_sdl::ToUtf8(text).c_str(), nullptr);

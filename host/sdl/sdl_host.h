@@ -9,4 +9,7 @@ namespace host_sdl {
 uint16_t VirtualKey(SDL_Keycode key);
 // Windows-1252 text to UTF-8 for SDL.
 std::string ToUtf8(const char* text);
+// Starts SDL's video on a window system (host/sdl/video.cpp); false with the
+// reason, in plain words, when there is none to connect to.
+bool VideoStart(std::string* reason);
 }  // namespace host_sdl

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "host/host_sound.h"
+#include "host/posix/posix_host.h"
 #include "host/sdl/sdl_host.h"
 
 namespace {
@@ -31,6 +32,8 @@ bool EnsureAudio() {
     if (g_audioFailed) return false;
     if (SDL_WasInit(SDL_INIT_AUDIO)) return true;
     SDL_SetHint(SDL_HINT_AUDIODRIVER, HasSoundCard() ? "pipewire,pulseaudio,alsa" : "pipewire,pulseaudio");
+    // Outside a user session the sound libraries say so on stderr.
+    host_posix::QuietStderr quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         g_audioFailed = true;
         return false;

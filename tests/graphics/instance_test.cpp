@@ -52,3 +52,33 @@ TEST(SingleInstance, SecondCopyRaisesTheFirstAndEnds) {
 }
 
 }  // namespace
+
+namespace {
+
+// A start that cannot have a window fails the window module, says why, and
+// leaves neither the lock file nor the socket behind; an existing lock file
+// (left by an earlier run) stays.
+TEST(SingleInstance, NoWindowLeavesNoLock) {
+    testfs::TempUserFolders folders;
+    ASSERT_TRUE(folders.Create("nowindow"));
+    const std::string lock = folders.Docs() + "/Brisquel/Brisquel.lock";
+    ASSERT_EQ(MEM_Start(), 0);
+    ASSERT_EQ(FIO_Start(), 0);
+    HOST_HeadlessFailDisplayOpen("no display to show it on");
+    EXPECT_EQ(GFX_WindowStart(), gfxerr::window);
+    EXPECT_STREQ(GFX_WindowOpenError(), "no display to show it on");
+    EXPECT_FALSE(std::filesystem::exists(lock));
+    // The lock file of an earlier run is left as it was.
+    { std::FILE* f = std::fopen(lock.c_str(), "w"); ASSERT_NE(f, nullptr); std::fclose(f); }
+    EXPECT_EQ(GFX_WindowStart(), gfxerr::window);
+    EXPECT_TRUE(std::filesystem::exists(lock));
+    // With a display again the window opens and the error is gone.
+    HOST_HeadlessFailDisplayOpen(nullptr);
+    EXPECT_EQ(GFX_WindowStart(), 0);
+    EXPECT_STREQ(GFX_WindowOpenError(), "");
+    GFX_WindowStop();
+    FIO_Stop();
+    MEM_Stop();
+}
+
+}  // namespace

@@ -1,5 +1,5 @@
 // Draws a sample sheet (text in every font, bitmaps, shapes) on the window and
-// writes it as graphics_sheet.png in the test's working folder.
+// writes it as graphics_sheet.png in the build folder's tests/.
 #include <filesystem>
 #include <string>
 
@@ -120,7 +120,7 @@ TEST_F(SheetTest, WritesTheSampleSheet) {
     GFX_CopyRect(win, nullptr, 10, int16_t(y), 0, 0, 300, 80, off, 0, 0);
     GFX_SurfaceDestroy(&off);
 
-    std::string path = (std::filesystem::current_path() / "graphics_sheet.png").string();
+    std::string path = std::string(BRISQUEL_TEST_OUTPUT_DIR) + "/graphics_sheet.png";
     ASSERT_EQ(GFX_SurfaceWritePng(nullptr, path.c_str()), 0);
     EXPECT_GT(std::filesystem::file_size(path), 1000u);
 }

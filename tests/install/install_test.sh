@@ -64,6 +64,19 @@ python3 -c 'import sys, xml.etree.ElementTree as E; sys.exit(E.parse(sys.argv[1]
 man=$prefix/share/man/man1/brisquel.1
 head -n 1 "$man" 2>/dev/null | grep -q '^\.TH BRISQUEL 1' || fail "share/man/man1/brisquel.1 is missing or has no title line"
 
+# The user guide and every picture it shows, where Help's "Manual" looks for them.
+doc=$prefix/share/doc/brisquel
+src=$(dirname "$0")/../../docs
+cmp -s "$src/guide.md" "$doc/guide.md" || fail "share/doc/brisquel/guide.md is missing or differs from docs/guide.md"
+pictures=$(grep -o '](guide/[^)]*\.png)' "$src/guide.md" | sed 's/^](//; s/)$//' | sort -u)
+[ -n "$pictures" ] || fail "the guide shows no pictures"
+for pic in $pictures; do
+  cmp -s "$src/$pic" "$doc/$pic" || fail "share/doc/brisquel/$pic (shown by the guide) is missing or differs"
+done
+for pic in "$src"/guide/*.png; do
+  [ -f "$doc/guide/$(basename "$pic")" ] || fail "share/doc/brisquel/guide/$(basename "$pic") is missing"
+done
+
 # The starter databases, as the build made them.
 starters="Brisquel_ActiItems"
 [ "$food" = food ] && starters="Brisquel_FoodItems $starters"

@@ -1,5 +1,6 @@
 // A demonstration form with every control kind, driven by scripted pen and
-// key input; the test writes its screenshot as demo_form.png.
+// key input; the test writes its screenshot as demo_form.png in the build
+// folder's tests/.
 #include <cstdio>
 
 #include "runtime_fixture.h"
@@ -96,7 +97,7 @@ TEST_F(DemoTest, EveryKindReactsAndIsDrawn) {
     EXPECT_EQ(GFX_GetPixelColor(win, 450, 170 + 2 * LST_LineHeight(list) + 1), f->colors[fcSelFill]);
     EXPECT_EQ(GFX_GetPixelColor(win, 600, 100), 0xDDEEFFu);
     EXPECT_NE(GFX_GetPixelColor(win, 100, 5), f->colors[fcBackground]);  // the title bar
-    EXPECT_EQ(GFX_SurfaceWritePng(nullptr, "demo_form.png"), 0);
+    EXPECT_EQ(GFX_SurfaceWritePng(nullptr, BRISQUEL_TEST_OUTPUT_DIR "/demo_form.png"), 0);
     GFX_SurfaceDestroy(&win);
 }
 
@@ -146,7 +147,7 @@ TEST_F(DemoResourceTest, LoadedDemoFormRunsWithScriptedInput) {
         }
         if (ev == formevt::closing) {
             GUI_FormDraw(f, true);
-            EXPECT_EQ(GFX_SurfaceWritePng(nullptr, "demo_resource_form.png"), 0);
+            EXPECT_EQ(GFX_SurfaceWritePng(nullptr, BRISQUEL_TEST_OUTPUT_DIR "/demo_resource_form.png"), 0);
         }
         return 0;
     };

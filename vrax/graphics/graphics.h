@@ -57,9 +57,12 @@ struct Surface {
     void* module;
 };
 
-// Window module (0xF700) and palette.
+// Window module (0xF700) and palette. Starting fails with gfxerr::window when
+// no window can be had (no display); GFX_WindowOpenError then says why, in
+// plain words (empty otherwise).
 Err GFX_WindowStart();
 Err GFX_WindowStop();
+const char* GFX_WindowOpenError();
 void GFX_SetPalette(const Color* table);
 // The current palette (256 entries), or null when the module is not started.
 const Color* GFX_GetPalette();

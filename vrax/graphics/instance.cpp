@@ -21,3 +21,5 @@ InstanceCheck GFX_InstanceCheck() {
 }
 
 void GFX_InstanceRelease() { HOST_InstanceRelease(); }
+
+void GFX_InstanceAbandon() { HOST_InstanceAbandon(); }

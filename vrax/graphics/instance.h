@@ -8,3 +8,6 @@ enum class InstanceCheck { First, Other };
 // check is skipped (First).
 InstanceCheck GFX_InstanceCheck();
 void GFX_InstanceRelease();
+// Releases the lock and removes the lock file this copy made (a start that
+// could not open its window leaves nothing behind).
+void GFX_InstanceAbandon();

@@ -120,7 +120,7 @@ Err GFX_WindowStart() {
         return gfxerr::failed;
     }
     if (!HOST_DisplayOpen(title, kWindowWidth, kWindowHeight)) {
-        GFX_InstanceRelease();
+        GFX_InstanceAbandon();
         MOD_Unregister(modid::window);
         return gfxerr::window;
     }
@@ -134,6 +134,8 @@ Err GFX_WindowStart() {
     HOST_DisplaySetTitle(title);
     return 0;
 }
+
+const char* GFX_WindowOpenError() { return HOST_DisplayOpenError(); }
 
 Err GFX_WindowStop() {
     WindowGlobals* g = Globals();

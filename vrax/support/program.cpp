@@ -10,3 +10,14 @@ Err APP_GetModulePath(char* buffer, int16_t size) {
     }
     return 0;
 }
+
+Err APP_OpenDocument(const char* hostPath) {
+    if (!hostPath || !*hostPath) return errc::badParams;
+    switch (HOST_OpenDocument(hostPath)) {
+        case HostOpen::Started: return 0;
+        case HostOpen::NoOpener: return errc::notHandled;
+        default: return errc::badParams;
+    }
+}
+
+bool APP_DesktopIsMetric() { return HOST_DesktopIsMetric(); }
