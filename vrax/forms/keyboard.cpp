@@ -368,7 +368,11 @@ int16_t GUI_FormHandleEvent(Form* f, uint32_t*, uint32_t key, bool enterFlag, bo
     Control* field = FocusField(f);
     bool typing = field && FLD_IsEditable(field);
     bool altMnemonic = IsAltMnemonic(key, held);
-    if (typing && !altMnemonic && FLD_HandleKey(field, key, held)) return 1;
+    // Escape in a one-line field closes the form as it does anywhere else on
+    // the desktop, when the form has a cancel button; without one it edits.
+    bool escapeCancels = key == 27 && f->cancelButton != FORM_None && f->cancelButton != 0 &&
+                         !(field && (field->flags & ctlflag::multiLine));
+    if (typing && !altMnemonic && !escapeCancels && FLD_HandleKey(field, key, held)) return 1;
     // Tab walks on from the field being typed into, wherever the focus was left.
     if (typing && IsTabKey(key) && !(key == 9 && (field->flags & ctlflag::multiLine)) &&
         !CtlNamed(field, f->focus))
