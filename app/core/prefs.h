@@ -28,7 +28,8 @@ struct SavedPrefs {
     char measUnits[16][50];
     uint8_t reserved1850[2];
     uint8_t mainTab;
-    uint8_t reserved1853[164];
+    uint8_t displaySize;        // 0 Automatic, 1 100 %, 2 125 %, 3 150 %, 4 200 %, 5 300 %; others: Automatic
+    uint8_t reserved1854[163];
     uint8_t firstDayOfWeek;
     uint8_t weightUnit;
     uint8_t heightUnit;
@@ -68,6 +69,9 @@ uint32_t PrefsLayoutSize();
 // Defaults: `now` is the current time (1904 seconds), `windowWidth` the main
 // window's width in pixels (a narrow window gets a 7-day graph).
 void PrefsSetDefaults(SavedPrefs& prefs, uint32_t now, int16_t windowWidth);
+// The display scale in percent that the "Display size" choice asks for; 0 for
+// Automatic (and for a byte that names no choice).
+int16_t PrefsDisplayPercent(uint8_t displaySize);
 // Unit names of measurements 0, 1, 3 and 4 from the weight and height switches.
 void PrefsLoadMeasUnitNames(SavedPrefs& prefs);
 

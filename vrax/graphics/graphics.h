@@ -63,6 +63,16 @@ void GFX_SetPalette(const Color* table);
 // The current palette (256 entries), or null when the module is not started.
 const Color* GFX_GetPalette();
 uint32_t GFX_GetMetric(uint16_t item);
+// The display scale in percent, 100 until set (and without the window
+// module). The framework's sizes follow it: metric 267 is 512 x it / 100.
+int16_t GFX_DisplayScale();
+// Sets the display scale: a multiple of 25 within 100..400 (other values are
+// brought to the nearest such one). Only the window module's own value: the
+// form runtime's GUI_SetDisplayScale tells the rest of the framework.
+void GFX_SetDisplayScale(int16_t percent);
+// Width in pixels of lines and frames at the display scale: the scale's whole
+// multiple of 100 (1 up to 175 %, 2 from 200 %, 3 from 300 %).
+int16_t GFX_LineWeight();
 
 // Draw states.
 Err GFX_DrawStateNew(DrawState** out);
