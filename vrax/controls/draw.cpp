@@ -204,10 +204,11 @@ void DrawTrigger(Surface* s, Control* c, const Colors& k) {
     if (c->kind == ctlkind::ptrg) {
         uint32_t fill = pressed && k.focused ? kOrange : k.focused ? kWhite : pressed ? k.selFill : k.back;
         GFX_FillRect(s, nullptr, b.x, b.y, b.w, b.h, int32_t(fill), 0);
-        // The down arrow at the left.
-        int16_t ax = int16_t(b.x + 3), ay = int16_t(b.y + b.h / 2 - 2);
-        for (int16_t i = 0; i < 4; ++i)
-            GFX_DrawLine(s, nullptr, int16_t(ax + i), int16_t(ay + i), int16_t(ax + 6 - i), int16_t(ay + i), int32_t(k.frame));
+        // The down arrow at the left, 7 x 4 pixels at 100 %, filled row by row.
+        const int16_t ah = int16_t(std::max(4 * sc / 512, 4)), aw = int16_t(2 * ah - 1);
+        int16_t ax = int16_t(b.x + 3 * sc / 512), ay = int16_t(b.y + b.h / 2 - ah / 2);
+        for (int16_t i = 0; i < ah; ++i)
+            GFX_FillRect(s, nullptr, int16_t(ax + i), int16_t(ay + i), int16_t(aw - 2 * i), 1, int32_t(k.frame), 0);
         Rect t{int16_t(b.x + sc * 15 / 256), b.y, int16_t(b.w - sc * 15 / 256), b.h};
         DrawLabelText(s, c, t, pressed && k.focused ? kWhite : k.frame, int32_t(fill), false);
         if (k.focused) FrameGreyAround(s, b, 1, int32_t(kRed));
