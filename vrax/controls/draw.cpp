@@ -35,6 +35,9 @@ void FrameGreyAround(Surface* s, const Rect& b, int n, int32_t color) {
                       color);
 }
 
+// The check box's side: 12 pixels at 100 %.
+int16_t CheckBoxSide() { return int16_t(12 * GFX_DisplayScale() / 100); }
+
 uint32_t Mix(uint32_t a, uint32_t b, int wa, int wb) {
     auto ch = [&](int shift) {
         return ((((a >> shift) & 0xFF) * uint32_t(wa) + ((b >> shift) & 0xFF) * uint32_t(wb)) / uint32_t(wa + wb)) << shift;
@@ -182,14 +185,16 @@ void DrawCheck(Surface* s, Control* c, const Colors& k) {
     Rect b = c->bounds;
     int16_t sc = CtlScale();
     GFX_FillRect(s, nullptr, b.x, b.y, b.w, b.h, int32_t(k.focused ? kWhite : k.back), 0);
-    int16_t box = int16_t(12);
-    int16_t bx = int16_t(b.x + 4), by = int16_t(b.y + b.h / 2 - 6);
-    if (GFX_DrawBitmap(s, nullptr, c->value ? 10011 : 10010, bx, by, 0) != 0) {
+    const int16_t box = CheckBoxSide(), u = int16_t(GFX_DisplayScale());
+    int16_t bx = int16_t(b.x + 4), by = int16_t(b.y + b.h / 2 - box / 2);
+    if (GFX_DrawBitmap(s, nullptr, c->value ? 10011 : 10010, bx, by, GFX_BitmapDisplay) != 0) {
         GFX_FillRect(s, nullptr, bx, by, box, box, int32_t(kWhite), 0);
         GFX_FrameRect(s, nullptr, bx, by, box, box, int32_t(k.frame));
         if (c->value) {
-            GFX_DrawLine(s, nullptr, int16_t(bx + 2), int16_t(by + 6), int16_t(bx + 5), int16_t(by + 9), int32_t(kBlack));
-            GFX_DrawLine(s, nullptr, int16_t(bx + 5), int16_t(by + 9), int16_t(bx + 10), int16_t(by + 2), int32_t(kBlack));
+            GFX_DrawLine(s, nullptr, int16_t(bx + 2 * u / 100), int16_t(by + 6 * u / 100), int16_t(bx + 5 * u / 100),
+                         int16_t(by + 9 * u / 100), int32_t(kBlack));
+            GFX_DrawLine(s, nullptr, int16_t(bx + 5 * u / 100), int16_t(by + 9 * u / 100), int16_t(bx + 10 * u / 100),
+                         int16_t(by + 2 * u / 100), int32_t(kBlack));
         }
     }
     Rect t{int16_t(b.x + sc * 15 / 256), b.y, int16_t(b.w - sc * 15 / 256), b.h};
@@ -260,14 +265,17 @@ void DrawList(Surface* s, Control* c, const Colors& k) {
         GFX_FillRect(s, nullptr, b.x, y, b.w, lh, int32_t(fill), 0);
         int16_t tx = int16_t(b.x + 2);
         if (clst) {
-            int16_t bx = int16_t(b.x + 4), by = int16_t(y + lh / 2 - 6);
+            const int16_t box = CheckBoxSide(), u = int16_t(GFX_DisplayScale());
+            int16_t bx = int16_t(b.x + 4), by = int16_t(y + lh / 2 - box / 2);
             bool on = c->checks && c->checks[i];
-            if (GFX_DrawBitmap(s, nullptr, on ? 10011 : 10010, bx, by, 0) != 0) {
-                GFX_FillRect(s, nullptr, bx, by, 12, 12, int32_t(kWhite), 0);
-                GFX_FrameRect(s, nullptr, bx, by, 12, 12, int32_t(k.frame));
+            if (GFX_DrawBitmap(s, nullptr, on ? 10011 : 10010, bx, by, GFX_BitmapDisplay) != 0) {
+                GFX_FillRect(s, nullptr, bx, by, box, box, int32_t(kWhite), 0);
+                GFX_FrameRect(s, nullptr, bx, by, box, box, int32_t(k.frame));
                 if (on) {
-                    GFX_DrawLine(s, nullptr, int16_t(bx + 2), int16_t(by + 6), int16_t(bx + 5), int16_t(by + 9), int32_t(kBlack));
-                    GFX_DrawLine(s, nullptr, int16_t(bx + 5), int16_t(by + 9), int16_t(bx + 10), int16_t(by + 2), int32_t(kBlack));
+                    GFX_DrawLine(s, nullptr, int16_t(bx + 2 * u / 100), int16_t(by + 6 * u / 100),
+                                 int16_t(bx + 5 * u / 100), int16_t(by + 9 * u / 100), int32_t(kBlack));
+                    GFX_DrawLine(s, nullptr, int16_t(bx + 5 * u / 100), int16_t(by + 9 * u / 100),
+                                 int16_t(bx + 10 * u / 100), int16_t(by + 2 * u / 100), int32_t(kBlack));
                 }
             }
             tx = int16_t(b.x + CtlScale() * 15 / 256);

@@ -158,6 +158,7 @@ Err GFX_DrawBitmapData(Surface* s, const uint8_t* data, uint32_t size, int16_t x
     int S = s->depth, D0 = s->density;
     int scaleBase = int(GFX_GetMetric(267));
     int D = (options & GFX_BitmapScaled) ? D0 * scaleBase / 256 : D0;
+    if ((options & GFX_BitmapDisplay) && !(options & GFX_BitmapScaled)) D = D * GFX_DisplayScale() / 100;
     int chosen = Choose(bm, S, D);
     if (chosen < 0) return gfxerr::failed;
     const Entry& e = bm.entries[chosen];
@@ -177,6 +178,17 @@ Err GFX_DrawBitmapData(Surface* s, const uint8_t* data, uint32_t size, int16_t x
         // Stretched to the target density; white pixels stay transparent.
         bw = Scale(s, e.width * D / d);
         bh = Scale(s, e.height * D / d);
+        // Away from 100 %, a whole multiple of the entry keeps its pixels
+        // even: it is drawn centred in the target box when it fills at
+        // least three quarters of it.
+        const int m = std::max(D / d, 1);
+        if (GFX_DisplayScale() != 100 && D % d != 0 && m * d * 4 >= D * 3) {
+            const int mw = Scale(s, e.width * m), mh = Scale(s, e.height * m);
+            bx += (bw - mw) / 2;
+            by += (bh - mh) / 2;
+            bw = mw;
+            bh = mh;
+        }
     } else {
         int sw = e.width * 256 / D0, sh = e.height * 256 / D0;
         int tw = bm.width * D / D0, th = bm.height * D / D0;

@@ -136,6 +136,8 @@ Err GFX_CopyRect(Surface* dest, const DrawState* st, int16_t dx, int16_t dy, int
 constexpr uint32_t GFX_BitmapScaled = 0x40000000;
 constexpr uint32_t GFX_BitmapCentreX = 0x10000000;
 constexpr uint32_t GFX_BitmapCentreY = 0x20000000;
+// Drawn at the display scale (GFX_DisplayScale): at 100 % as without it.
+constexpr uint32_t GFX_BitmapDisplay = 0x08000000;
 Err GFX_BitmapInfo(uint32_t idOrTag, uint16_t* width, uint16_t* height, uint32_t* depthMask, uint32_t* reserved);
 Err GFX_DrawBitmap(Surface* s, const DrawState* st, uint32_t idOrTag, int16_t x, int16_t y, uint32_t options);
 // The same from the bytes of a BMAP resource.
