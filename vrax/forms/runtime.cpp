@@ -796,14 +796,16 @@ void GUI_SetDisplayScale(int16_t percent) {
     if (!g) return;
     g->scale = scale;
     // The window keeps its proportion to the design: a window twice the
-    // default size stays twice the new default size.
+    // default size stays twice the new default size. The new minimum comes
+    // first, so that the old one does not hold a shrinking window.
     int x = -1, y = -1, w = 0, h = 0;
-    if (HOST_DisplayGetPlace(&x, &y, &w, &h)) {
+    const bool open = HOST_DisplayGetPlace(&x, &y, &w, &h);
+    ApplyMinimum(g);
+    if (open) {
         const int nw = w * now / before, nh = h * now / before;
         if (HOST_DisplayIsShown()) HOST_DisplayResize(nw, nh);
         else HOST_DisplayPlace(x, y, nw, nh);
     }
-    ApplyMinimum(g);
     GUI_FormResizeAll();
 }
 
