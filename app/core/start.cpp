@@ -31,8 +31,9 @@ constexpr int kModuleCount = int(sizeof kModules / sizeof kModules[0]);
 const int kStopOrder[] = {6, 5, 2, 4, 3, 1, 0};
 constexpr int kStopCount = int(sizeof kStopOrder / sizeof kStopOrder[0]);
 
-// The smallest window at 100 %.
-constexpr int16_t kMinWindowWidth = 640, kMinWindowHeight = 420;
+// The smallest window at 100 % (narrower, the main screen's controls overlap;
+// lower, the combination food's).
+constexpr int16_t kMinWindowWidth = 640, kMinWindowHeight = 440;
 
 // Window width and shape from the window module (metric 256: width; 3: not square).
 int16_t AppWindowWidth() { return int16_t(GFX_GetMetric(256)); }
@@ -94,7 +95,6 @@ int AppStart() {
     AppGlobalsInit(TIM_Now(), AppWindowWidth());
     FNT_SetOption(1, App().prefs.fancyFonts);
     AppApplyDisplaySize();
-    // Narrower or lower than this, the main screen's controls overlap.
     GUI_SetMinimumWindow(kMinWindowWidth, kMinWindowHeight);
     AppSetGraphWindow();
     return 0;

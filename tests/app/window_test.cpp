@@ -39,11 +39,11 @@ TEST_F(AppWindow, OpensAtTheSavedPlaceWithoutLayingOutTwice) {
     HOST_DisplayInvalidate();
     HOST_PollEvent(&ev);
     ASSERT_TRUE(HOST_DisplayIsShown());
-    HOST_DisplayPlace(120, 60, 700, 420);
+    HOST_DisplayPlace(120, 60, 700, 440);
     while (HOST_PollEvent(&ev)) {
     }
     AppStop();
-    EXPECT_EQ(testfs::ReadHostText(folders_.Prog("Window_Preferences_Brsq")), "120 60 700 420 ");
+    EXPECT_EQ(testfs::ReadHostText(folders_.Prog("Window_Preferences_Brsq")), "120 60 700 440 ");
 }
 
 TEST_F(AppWindow, ClosingTheWindowSavesPlaceAndPreferences) {
@@ -92,13 +92,13 @@ TEST_F(AppWindow, TheSavedSizeMeansTheSameAtAnotherScale) {
     HostEvent ev;
     HOST_DisplayInvalidate();
     HOST_PollEvent(&ev);
-    // Made smaller than the forms allow: the window stops at 640 x 420 times the scale.
+    // Made smaller than the forms allow: the window stops at 640 x 440 times the scale.
     HOST_DisplayPlace(120, 60, 700, 420);
     while (HOST_PollEvent(&ev)) {
     }
     ASSERT_TRUE(HOST_DisplayGetPlace(&x, &y, &w, &h));
     EXPECT_EQ(w, 1280);
-    EXPECT_EQ(h, 840);
+    EXPECT_EQ(h, 880);
     HOST_DisplayPlace(120, 60, 1401, 1001);
     while (HOST_PollEvent(&ev)) {
     }
@@ -123,7 +123,7 @@ TEST_F(AppWindow, AtTheDesignSizeTheWindowStopsAtItsMinimum) {
     int w = 0, h = 0;
     ASSERT_TRUE(HOST_DisplayGetSize(&w, &h));
     EXPECT_EQ(w, 640);
-    EXPECT_EQ(h, 420);
+    EXPECT_EQ(h, 440);
     AppStop();
 }
 

@@ -1,6 +1,6 @@
 // Every form and alert of the program's resources lays out without a
-// collision at 800 x 480 and 640 x 480 (and at those sizes times 150 % and
-// 200 % at those display scales): the fitting reports none, and the
+// collision at 800 x 480, 640 x 480 and the smallest window, 640 x 440 (and at
+// those sizes times 150 % and 200 % at those display scales): the fitting reports none, and the
 // collision test of the result finds none. Every pop-up list of every form
 // opens visibly inside the window at both sizes.
 #include <gtest/gtest.h>
@@ -74,7 +74,8 @@ protected:
     testfs::TempUserFolders folders_;
 };
 
-// Every form and alert at 800 x 480 and 640 x 480 times the display scale.
+// Every form and alert at 800 x 480, 640 x 480 and the window's minimum size,
+// 640 x 440, times the display scale.
 void LayOutEveryForm(int16_t percent) {
     const std::vector<Source> forms = ResourceForms();
     ASSERT_GT(forms.size(), 50u);  // the sources were found
@@ -83,10 +84,16 @@ void LayOutEveryForm(int16_t percent) {
     ASSERT_EQ(GUI_FormRunGlobals()->scale, 512 * percent / 100);
     const struct {
         int w, h;
-    } sizes[] = {{800 * percent / 100, 480 * percent / 100}, {640 * percent / 100, 480 * percent / 100}};
+    } sizes[] = {{800 * percent / 100, 480 * percent / 100},
+                 {640 * percent / 100, 480 * percent / 100},
+                 {640 * percent / 100, 440 * percent / 100}};
     for (const auto& size : sizes) {
         HOST_DisplayResize(size.w, size.h);
         GUI_FormResizeAll();
+        int w = 0, h = 0;
+        ASSERT_TRUE(HOST_DisplayGetSize(&w, &h));
+        ASSERT_EQ(w, size.w);
+        ASSERT_EQ(h, size.h);
         for (const Source& s : forms) {
             const std::string what = s.tag + " (" + s.file + ") at " + std::to_string(size.w) + " x " +
                                      std::to_string(size.h) + " (" + std::to_string(percent) + " %)";

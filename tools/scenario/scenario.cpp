@@ -349,6 +349,16 @@ bool Run(const ScriptLine& l) {
         HOST_DisplayResize(w, h);
         return true;
     }
+    if (v == "winsize") {  // winsize <width> <height>: the window's client size at 100 %
+        if (!Need(l, 2)) return false;
+        int w = 0, h = 0;
+        HOST_DisplayGetSize(&w, &h);
+        const int pct = GFX_DisplayScale();
+        const std::string have = std::to_string(w * 100 / pct) + " " + std::to_string(h * 100 / pct);
+        if (have != l.args[0] + " " + l.args[1]) Fail(l, "the window is " + have + " at 100 % (" + std::to_string(w) +
+                                                          " x " + std::to_string(h) + " pixels)");
+        return false;
+    }
     if (v == "scale") {  // scale <percent>: the display scale, as the Preferences' Display size sets it
         if (!Need(l, 1)) return false;
         int pct = std::atoi(l.args[0].c_str());
