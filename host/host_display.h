@@ -84,6 +84,16 @@ void HOST_DisplayPresent();
 bool HOST_DisplayReadBack(uint32_t* out, int width, int height);
 // Pixels per 25 millimetres of the screen (horizontal).
 int HOST_DisplayPixelsPer25mm();
+// The display scale the desktop asks for, in percent (100: one window pixel
+// for each pixel of the design; 200 on a high-density display): from
+// BRISQUEL_SCALE, then GDK_SCALE (times GDK_DPI_SCALE), then the X resource
+// Xft.dpi / 96, then the display's own dots per inch / 96; a multiple of 25
+// within 100..400. The headless host asks only BRISQUEL_SCALE.
+int HOST_DisplayScaleHint();
+// The smallest client size the user may give the window (0, 0: no limit).
+// A smaller size asked for later, by the user or by HOST_DisplayResize and
+// HOST_DisplayPlace, becomes this one.
+void HOST_DisplaySetMinimumSize(int width, int height);
 
 // Events. HOST_PostEvent appends an event to the queue (scripted input, or
 // synthetic events of the framework); Paint events already queued are merged.

@@ -4,6 +4,7 @@
 #include "app/records/measunits.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "vrax/support/strings.h"
 #include <type_traits>
@@ -45,7 +46,8 @@ uint32_t Walk(Prefs& p, Codec&& f) {
     field(p.measUnits);
     field(p.reserved1850);
     field(p.mainTab);
-    field(p.reserved1853);
+    field(p.displaySize);
+    field(p.reserved1854);
     field(p.lifeStage);
     field(p.trendsKind);
     field(p.trendsStat);
@@ -227,4 +229,9 @@ void PrefsLoadMeasUnitNames(SavedPrefs& p) {
     AppCopy(p.measUnits[1], height);
     AppCopy(p.measUnits[3], height);
     AppCopy(p.measUnits[4], height);
+}
+
+int16_t PrefsDisplayPercent(uint8_t displaySize) {
+    constexpr int16_t kPercent[] = {0, 100, 125, 150, 200, 300};
+    return displaySize < std::size(kPercent) ? kPercent[displaySize] : int16_t(0);
 }

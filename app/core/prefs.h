@@ -28,7 +28,8 @@ struct SavedPrefs {
     char measUnits[16][50];
     uint8_t reserved1850[2];
     uint8_t mainTab;
-    uint8_t reserved1853[2];
+    uint8_t displaySize;        // 0 Automatic, 1 100 %, 2 125 %, 3 150 %, 4 200 %, 5 300 %; others: Automatic
+    uint8_t reserved1854;
     uint8_t lifeStage;            // 1855: 0 none, 1 pregnant, 2 lactating (nutrient references)
     // The Trends screen's last choice: log kind (0 measurements, 1 food,
     // 2 exercise), statistic index, range (0 three months, 1 six months,
@@ -84,6 +85,9 @@ void PrefsSetDefaults(SavedPrefs& prefs, uint32_t now, int16_t windowWidth);
 // kilograms and centimetres, with the default body weight and height
 // converted to them (whole numbers) and the unit names to match.
 void PrefsUseMetricUnits(SavedPrefs& prefs);
+// The display scale in percent that the "Display size" choice asks for; 0 for
+// Automatic (and for a byte that names no choice).
+int16_t PrefsDisplayPercent(uint8_t displaySize);
 // Unit names of measurements 0, 1, 3 and 4 from the weight and height switches.
 void PrefsLoadMeasUnitNames(SavedPrefs& prefs);
 

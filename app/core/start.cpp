@@ -31,6 +31,10 @@ constexpr int kModuleCount = int(sizeof kModules / sizeof kModules[0]);
 const int kStopOrder[] = {6, 5, 2, 4, 3, 1, 0};
 constexpr int kStopCount = int(sizeof kStopOrder / sizeof kStopOrder[0]);
 
+// The smallest window at 100 % (narrower, the main screen's controls overlap;
+// lower, the combination food's).
+constexpr int16_t kMinWindowWidth = 640, kMinWindowHeight = 440;
+
 // Window width and shape from the window module (metric 256: width; 3: not square).
 int16_t AppWindowWidth() { return int16_t(GFX_GetMetric(256)); }
 bool AppWindowIsSquare() { return GFX_GetMetric(3) == 0; }
@@ -90,8 +94,15 @@ int AppStart() {
     }
     AppGlobalsInit(TIM_Now(), AppWindowWidth());
     FNT_SetOption(1, App().prefs.fancyFonts);
+    AppApplyDisplaySize();
+    GUI_SetMinimumWindow(kMinWindowWidth, kMinWindowHeight);
     AppSetGraphWindow();
     return 0;
+}
+
+void AppApplyDisplaySize() {
+    const int16_t percent = PrefsDisplayPercent(App().prefs.displaySize);
+    GUI_SetDisplayScale(percent > 0 ? percent : GUI_DisplayScaleAuto());
 }
 
 void AppStop() {

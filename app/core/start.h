@@ -6,6 +6,9 @@ int32_t AppMain(Tag launchCode, uint32_t param1, uint32_t param2);
 int AppStart();   // 0, or -1 when a framework module failed to start
 void AppStop();
 void AppSetGraphWindow();
+// Sets the framework's display scale from the "Display size" preference
+// (Automatic: what the desktop asks for); open forms are laid out again.
+void AppApplyDisplaySize();
 
 // One framework module of the start sequence.
 struct AppModuleStep {

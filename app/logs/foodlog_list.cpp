@@ -147,11 +147,17 @@ void DrawEntryText(Surface* s, DrawState* st, const char* text, int16_t x, int16
     DrawText(s, st, kEntryFont, shown, x, y, width, fore);
 }
 
+// Its side at the display scale: 9 pixels at 100 %, always odd so that the
+// sign has a middle.
+int16_t ExpanderSide() { return int16_t((9 * GFX_DisplayScale() / 100) | 1); }
+
 void DrawExpander(Surface* s, DrawState* st, int16_t x, int16_t y, bool expanded, uint32_t color, uint32_t back) {
-    GFX_FillRect(s, st, x, y, 9, 9, int32_t(back), 0);
-    GFX_FrameRect(s, st, x, y, 9, 9, int32_t(color));
-    GFX_DrawLine(s, st, int16_t(x + 2), int16_t(y + 4), int16_t(x + 6), int16_t(y + 4), int32_t(color));
-    if (!expanded) GFX_DrawLine(s, st, int16_t(x + 4), int16_t(y + 2), int16_t(x + 4), int16_t(y + 6), int32_t(color));
+    const int16_t n = ExpanderSide(), w = GFX_LineWeight();
+    const int16_t mid = int16_t((n - w) / 2), inset = int16_t(2 * w), len = int16_t(n - 2 * inset);
+    GFX_FillRect(s, st, x, y, n, n, int32_t(back), 0);
+    GFX_FrameRect(s, st, x, y, n, n, int32_t(color));
+    GFX_FillRect(s, st, int16_t(x + inset), int16_t(y + mid), len, w, int32_t(color), 0);
+    if (!expanded) GFX_FillRect(s, st, int16_t(x + mid), int16_t(y + inset), w, len, int32_t(color), 0);
 }
 
 void DrawArrow(Surface* s, DrawState* st, const Rect& r, int16_t fx, int16_t fy, bool up) {
@@ -254,11 +260,13 @@ void FoodLogDrawList(Form* f, FoodLogState* st, uint32_t date) {
         uint32_t fore = selected ? kListBack : kListText, back = selected ? kListText : kListBack;
         if (selected) GFX_FillRect(s, &ds, int16_t(a.x + 1), y, int16_t(textRight - a.x + 2), geo.rowH, int32_t(back), 0);
         if (row.what == kRowHeader) {
-            DrawExpander(s, &ds, int16_t(a.x + 4), int16_t(y + (geo.rowH - 9) / 2), st->expanded[row.meal] != 0,
+            const int16_t side = ExpanderSide(), indent = int16_t(side + 9 * GFX_DisplayScale() / 100);
+            DrawExpander(s, &ds, int16_t(a.x + 4), int16_t(y + (geo.rowH - side) / 2), st->expanded[row.meal] != 0,
                          fore, back);
             char text[96];
             FoodLogRowText(log.get(), st, r, text);
-            DrawText(s, &ds, kHeaderFont, text, int16_t(a.x + 18), int16_t(y + 1), int16_t(textRight - a.x - 18), fore);
+            DrawText(s, &ds, kHeaderFont, text, int16_t(a.x + indent), int16_t(y + 1), int16_t(textRight - a.x - indent),
+                     fore);
         } else {
             char text[kFoodNameSize + 64];
             FoodLogRowText(log.get(), st, r, text, sizeof text - 1);

@@ -75,11 +75,15 @@ bool AppRunPreferences(Form* mainForm) {
     AppGlobals& g = App();
     SavedPrefs& p = g.prefs;
     const uint8_t weightBefore = p.weightUnit, heightBefore = p.heightUnit;
+    // A byte that names no choice reads as Automatic.
+    if (PrefsDisplayPercent(p.displaySize) == 0) p.displaySize = 0;
+    const uint8_t displayBefore = p.displaySize;
     Form* f = nullptr;
     if (GUI_DialogLoad(&f, TAG("prfs"), TAG("FORM")) != 0 || !f) return false;
     const DlgArg bindings[] = {
         kBindDate, TAG("date"), &p.birthDate,
         kBindListByte, TAG("FanL"), TAG("FanT"), &p.fancyFonts,
+        kBindListByte, TAG("DspL"), TAG("DspT"), &p.displaySize,
         kBindListByte, TAG("sex1"), TAG("sex0"), &p.gender,
         kBindButtonByte, TAG("Day0"), &p.firstDayOfWeek, 0,
         kBindButtonByte, TAG("Day1"), &p.firstDayOfWeek, 1,
@@ -106,6 +110,8 @@ bool AppRunPreferences(Form* mainForm) {
     if (result == TAG("tips") && GUI_Alert(TAG("pTip")) == 0) p.tipFlags = 0;
     FNT_SetOption(1, p.fancyFonts);
     GUI_FormClose(&f);
+    // The open forms are laid out again at the new size at once.
+    if (p.displaySize != displayBefore) AppApplyDisplaySize();
     OfferConversion(p, weightBefore, heightBefore);
     AppSetGraphWindow();
     AppLoadMeasUnitNames();

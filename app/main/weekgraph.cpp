@@ -1,6 +1,7 @@
 // The week graph: gathering one value per day of the graph window for each
 // tab, and drawing the day columns, bars, goal line, day letters and caption
 // around the chart engine's bar chart.
+#include <algorithm>
 #include <cstring>
 
 #include "app/core/globals.h"
@@ -281,7 +282,8 @@ void AppDrawWeekGraph(Form* f, int16_t tab, int16_t days, const WeekGraphData* d
         if (rangeV <= 0) rangeV = 1;
         goalY = int16_t(plot.y + plot.h - ((goal - minV) * (plot.h - 1) + rangeV / 2) / rangeV);
     }
-    const int16_t D = 2;
+    // The density factor the chart engine spaces its bars by (2 at 100 %).
+    const int16_t D = int16_t(std::max<uint32_t>(GFX_GetMetric(267) / 256, 1));
     int16_t plotBottom = int16_t(plot.y + plot.h);
     int16_t prevRight = 0;
     for (int16_t d = 0; d < days; ++d) {

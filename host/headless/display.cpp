@@ -1,9 +1,12 @@
 // In-memory window for tests: the same back buffer and event queue as the SDL
 // window, with input posted by the test (HOST_PostEvent).
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "host/common/backbuffer.h"
+#include "host/common/scale_hint.h"
 #include "host/common/events.h"
 #include "host/headless/headless.h"
 #include "host/host_display.h"
@@ -15,6 +18,7 @@ struct Headless {
     bool open = false;
     bool shown = false;
     int x = -1, y = -1;
+    int minW = 0, minH = 0;  // smallest client size
     std::string title;
     int iconW = 0, iconH = 0;
     std::vector<uint32_t> icon;
@@ -25,6 +29,9 @@ struct Headless {
     std::string openError;  // why the last open failed
 };
 Headless g_display;
+
+// A size the window may take: at least the minimum, as a window manager keeps it.
+int AtLeast(int v, int min) { return std::max(v, min); }
 
 void Pump() {
     if (HOST_InstancePoll()) HOST_DisplayRaise();
@@ -39,6 +46,7 @@ bool HOST_DisplayOpen(const char* title, int width, int height) {
     g_display.open = true;
     g_display.shown = false;
     g_display.x = g_display.y = -1;
+    g_display.minW = g_display.minH = 0;
     g_display.title = title ? title : "";
     host_backbuffer::Clear();
     host_backbuffer::Reset(width, height);  // a black buffer is not a frame
@@ -70,7 +78,7 @@ void HOST_DisplaySetIcon(const uint32_t* argb, int width, int height) {
 
 void HOST_DisplayResize(int width, int height) {
     if (!g_display.open) return;
-    host_backbuffer::ResizeAndAnnounce(width, height);
+    host_backbuffer::ResizeAndAnnounce(AtLeast(width, g_display.minW), AtLeast(height, g_display.minH));
 }
 
 void HOST_DisplayPlace(int x, int y, int width, int height) {
@@ -79,6 +87,10 @@ void HOST_DisplayPlace(int x, int y, int width, int height) {
     g_display.y = y < 0 ? -1 : y;
     int w = 0, h = 0;
     host_backbuffer::Size(&w, &h);
+    if (width > 0 && height > 0) {
+        width = AtLeast(width, g_display.minW);
+        height = AtLeast(height, g_display.minH);
+    }
     if (width <= 0 || height <= 0 || (width == w && height == h)) return;
     if (g_display.shown) {
         host_backbuffer::ResizeAndAnnounce(width, height);
@@ -133,6 +145,24 @@ bool HOST_DisplayReadBack(uint32_t* out, int width, int height) {
 }
 
 int HOST_DisplayPixelsPer25mm() { return 94; }  // 96 dots per inch
+
+// Only the program's own variable: the desktop's settings of the machine that
+// runs the tests must not change what they draw.
+int HOST_DisplayScaleHint() {
+    host_scale::Sources s;
+    s.brisquelScale = std::getenv("BRISQUEL_SCALE");
+    return host_scale::Percent(s);
+}
+
+void HOST_DisplaySetMinimumSize(int width, int height) {
+    if (!g_display.open) return;
+    g_display.minW = std::max(width, 0);
+    g_display.minH = std::max(height, 0);
+    int w = 0, h = 0;
+    host_backbuffer::Size(&w, &h);
+    if (w >= g_display.minW && h >= g_display.minH) return;
+    HOST_DisplayPlace(g_display.x, g_display.y, std::max(w, g_display.minW), std::max(h, g_display.minH));
+}
 
 bool HOST_PollEvent(HostEvent* event) {
     Pump();

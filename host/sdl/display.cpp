@@ -4,16 +4,22 @@
 // them with less start-up time and memory than a renderer would.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "host/common/cp1252.h"
 #include "host/common/backbuffer.h"
 #include "host/common/events.h"
+#include "host/common/scale_hint.h"
 #include "host/host_display.h"
 #include "host/host_instance.h"
 #include "host/host_text.h"
 #include "host/sdl/sdl_host.h"
+
+#if BRISQUEL_HAVE_X11
+#include <X11/Xlib.h>
+#endif
 
 namespace {
 struct SdlDisplay {
@@ -24,6 +30,7 @@ struct SdlDisplay {
     bool shown = false;
     std::string title;           // UTF-8
     int x = -1, y = -1;          // frame's top-left; -1: the window system chooses
+    int minW = 0, minH = 0;      // smallest client size the user may give the window
     std::vector<uint32_t> icon;  // 0xAARRGGBB
     int iconW = 0, iconH = 0;
     SDL_Surface* surface = nullptr;  // the window surface last shown into
@@ -150,6 +157,35 @@ void Translate(const SDL_Event& ev) {
     }
 }
 
+// Whether a window whose frame's corner is at x, y shows enough of itself (its
+// title bar's first 100 x 40 pixels) on one of the displays there are now: a
+// place saved on a display that has since gone is not used. -1: no place.
+bool OnSomeDisplay(int x, int y, int width, int height) {
+    if (x < 0 || y < 0) return true;
+    const int n = SDL_GetNumVideoDisplays();
+    const int w = std::min(width, 100), h = std::min(height, 40);
+    for (int i = 0; i < n; ++i) {
+        SDL_Rect r;
+        if (SDL_GetDisplayUsableBounds(i, &r) != 0 && SDL_GetDisplayBounds(i, &r) != 0) continue;
+        if (x >= r.x && y >= r.y && x + w <= r.x + r.w && y + h <= r.y + r.h) return true;
+    }
+    return n <= 0;  // nothing known of the displays: keep the place
+}
+
+// The X resource Xft.dpi, the desktop's text scale on X; null without one.
+const char* XftDpi(char (&value)[32]) {
+#if BRISQUEL_HAVE_X11
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return nullptr;
+    const char* found = host_scale::XftDpi(XResourceManagerString(d), value);
+    XCloseDisplay(d);
+    return found;
+#else
+    (void)value;
+    return nullptr;
+#endif
+}
+
 // The window is made hidden, at its place and size, when the first frame is
 // to be shown; its surface gets that frame before it is mapped, so it appears
 // once and complete. A window that cannot be made ends the program (a Close
@@ -158,6 +194,7 @@ bool MakeWindow() {
     if (g_sdl.window) return true;
     if (g_sdl.makeFailed) return false;
     auto& b = host_backbuffer::Get();
+    if (!OnSomeDisplay(g_sdl.x, g_sdl.y, b.width, b.height)) g_sdl.x = g_sdl.y = -1;
     int x = g_sdl.x >= 0 ? g_sdl.x : int(SDL_WINDOWPOS_CENTERED);
     int y = g_sdl.y >= 0 ? g_sdl.y : int(SDL_WINDOWPOS_CENTERED);
     g_sdl.window = SDL_CreateWindow(g_sdl.title.c_str(), x, y, b.width, b.height,
@@ -178,6 +215,7 @@ bool MakeWindow() {
             SDL_FreeSurface(icon);
         }
     }
+    if (g_sdl.minW > 0 && g_sdl.minH > 0) SDL_SetWindowMinimumSize(g_sdl.window, g_sdl.minW, g_sdl.minH);
     // The window system may have refused the size (a smaller screen).
     int w = b.width, h = b.height;
     SDL_GetWindowSize(g_sdl.window, &w, &h);
@@ -344,7 +382,7 @@ void HOST_DisplaySetIcon(const uint32_t* argb, int width, int height) {
 
 void HOST_DisplayResize(int width, int height) {
     if (!g_sdl.open) return;
-    int w = std::max(width, 1), h = std::max(height, 1);
+    int w = std::max({width, 1, g_sdl.minW}), h = std::max({height, 1, g_sdl.minH});
     if (g_sdl.window) {
         SDL_SetWindowSize(g_sdl.window, w, h);
         SDL_GetWindowSize(g_sdl.window, &w, &h);
@@ -370,6 +408,8 @@ void HOST_DisplayPlace(int x, int y, int width, int height) {
     }
     // Not made yet: it will be made at this size; nothing was laid out for another.
     if (width <= 0 || height <= 0) return;
+    width = std::max(width, g_sdl.minW);
+    height = std::max(height, g_sdl.minH);
     if (!host_backbuffer::Get().dirty) {
         host_backbuffer::Reset(width, height);  // nothing drawn yet to keep
         return;
@@ -442,6 +482,32 @@ int HOST_DisplayPixelsPer25mm() {
     int index = g_sdl.window ? SDL_GetWindowDisplayIndex(g_sdl.window) : 0;
     if (SDL_GetDisplayDPI(index < 0 ? 0 : index, nullptr, &h, nullptr) != 0 || h <= 0) return 94;
     return int(h * 25.0f / 25.4f);
+}
+
+int HOST_DisplayScaleHint() {
+    host_scale::Sources s;
+    s.brisquelScale = std::getenv("BRISQUEL_SCALE");
+    s.gdkScale = std::getenv("GDK_SCALE");
+    s.gdkDpiScale = std::getenv("GDK_DPI_SCALE");
+    char xft[32];
+    const bool env = (s.brisquelScale && *s.brisquelScale) || (s.gdkScale && *s.gdkScale);
+    if (!env) s.xftDpi = XftDpi(xft);
+    if (g_sdl.videoInit) {
+        float dpi = 0;
+        const int index = g_sdl.window ? SDL_GetWindowDisplayIndex(g_sdl.window) : 0;
+        if (SDL_GetDisplayDPI(index < 0 ? 0 : index, nullptr, &dpi, nullptr) == 0) s.displayDpi = dpi;
+    }
+    return host_scale::Percent(s);
+}
+
+void HOST_DisplaySetMinimumSize(int width, int height) {
+    if (!g_sdl.open) return;
+    g_sdl.minW = std::max(width, 0);
+    g_sdl.minH = std::max(height, 0);
+    if (g_sdl.window) SDL_SetWindowMinimumSize(g_sdl.window, std::max(g_sdl.minW, 1), std::max(g_sdl.minH, 1));
+    int w = 0, h = 0;
+    host_backbuffer::Size(&w, &h);
+    if (w < g_sdl.minW || h < g_sdl.minH) HOST_DisplayResize(w, h);
 }
 
 bool HOST_PollEvent(HostEvent* event) {

@@ -45,6 +45,7 @@ TEST(Prefs, DefaultBlockBytes) {
         {1050 + 250, {0}, "measUnits[5] empty"},
         {1050 + 300, {'B', 'P', 'M', 0}, "measUnits[6]"},
         {1852, {0}, "mainTab exercise"},
+        {1853, {0}, "displaySize Automatic"},
         {1856, {0, 0, 0, 0, 0, 0, 0, 0}, "trends: weight, three months, weeks; four reserved"},
         {2126, {14, 0}, "graphSpan 14"},
         {2128, {'N', 'o', ' ', 'e', 'n', 't', 'r', 'i', 'e', 's'}, "graphTitle[0]"},
@@ -71,14 +72,14 @@ TEST(Prefs, EveryFieldLandsAtItsOffset) {
     p.elementNa = 1; p.actiQuickList[11] = 0x01020304; p.foodQuickList[0] = 0xA1B2C3D4;
     p.calorieAdjust = 0x0506; p.vitaminAUnit = 1; p.anchorZero = 1; p.tipFlags = 0x80000001;
     p.reportFrom = 0x11223344; p.reportTo = 0x55667788; p.reportOutput = 1; p.reportActi = 1;
-    p.reserved0[0] = 0x5A; p.reserved1866[150] = 0xA5;
-    p.reserved1853[1] = 0x77; p.lifeStage = 1; p.trendsKind = 2; p.trendsStat = 0x21; p.trendsRange = 3;
+    p.reserved0[0] = 0x5A; p.reserved1866[150] = 0xA5; p.displaySize = 4;
+    p.reserved1854 = 0x77; p.lifeStage = 1; p.trendsKind = 2; p.trendsStat = 0x21; p.trendsRange = 3;
     p.trendsTable = 1; p.reserved1860[3] = 0x66; p.nutrientPeriod = 2; p.reportPercents = 1;
     std::vector<uint8_t> b = Encode(p);
     struct Case { uint32_t off; std::vector<uint8_t> bytes; };
     const Case cases[] = {
         {0, {0x5A}}, {58, {0x11, 1}}, {68, {0xFE, 0xFF}}, {74, {0x04, 0x03}},
-        {86, {0x19, 0xFC}}, {88, {0xEF, 0xBE}}, {1852, {2}},
+        {86, {0x19, 0xFC}}, {88, {0xEF, 0xBE}}, {1852, {2, 4}},
         {1854, {0x77, 1, 2, 0x21, 3, 1, 0, 0, 0, 0x66, 2, 1, 0}}, {2016, {0xA5, 6, 1, 1, 1, 1}},
         {2022 + 44, {4, 3, 2, 1}}, {2070, {0xD4, 0xC3, 0xB2, 0xA1}}, {2118, {6, 5, 1, 1}},
         {2122, {1, 0, 0, 0x80}}, {2612, {0x44, 0x33, 0x22, 0x11, 0x88, 0x77, 0x66, 0x55, 1, 0}},
@@ -103,7 +104,7 @@ TEST(Prefs, NutrientBytesInTheReservedArea) {
     p.lifeStage = 2;
     p.nutrientPeriod = 1;
     p.reportPercents = 1;
-    p.reserved1853[0] = 0x31; p.reserved1853[1] = 0x32;
+    p.displaySize = 0x31; p.reserved1854 = 0x32;
     p.trendsKind = 0x40; p.trendsStat = 0x41; p.trendsRange = 0x42; p.trendsTable = 0x43;
     for (int i = 0; i < 4; ++i) p.reserved1860[i] = uint8_t(0x44 + i);
     p.reserved1866[0] = 0x66;
@@ -120,6 +121,20 @@ TEST(Prefs, NutrientBytesInTheReservedArea) {
     EXPECT_EQ(q.nutrientPeriod, 1);
     EXPECT_EQ(q.reportPercents, 1);
     EXPECT_EQ(q.reserved1860[3], 0x47);
+}
+
+TEST(Prefs, DisplaySizeChoices) {
+    const struct { uint8_t byte; int16_t percent; } cases[] = {
+        {0, 0}, {1, 100}, {2, 125}, {3, 150}, {4, 200}, {5, 300}, {6, 0}, {0x80, 0}, {0xFF, 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PrefsDisplayPercent(c.byte), c.percent) << int(c.byte);
+    // The byte after the main tab's, read back from a file image.
+    std::vector<uint8_t> b = Encode(Defaults());
+    b[1853] = 3;
+    SavedPrefs q{};
+    PrefsDecode(q, b.data(), kPrefsBlockSize);
+    EXPECT_EQ(q.displaySize, 3);
+    EXPECT_EQ(PrefsLayoutSize(), kPrefsBlockSize);
 }
 
 TEST(Prefs, FileImageHeader) {

@@ -137,3 +137,37 @@ TEST_F(BitmapTest, DamagedResourcesDrawNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// At another display scale: the entry the target density is a whole multiple
+// of, drawn at that multiple; between multiples the nearest, stretched.
+TEST_F(BitmapTest, DisplayScaleDrawsWholeMultiples) {
+    auto b = TwoDensities();
+    const struct {
+        int16_t percent;
+        uint32_t options;
+        Color colour;  // the 8-bit entry drawn: 87 standard, 227 double density
+        int w, h;
+    } cases[] = {
+        {100, GFX_BitmapDisplay, 0x336699, 8, 7},     // as without the option
+        {200, GFX_BitmapDisplay, 0x880088, 16, 14},   // the double-density entry as it is
+        {300, GFX_BitmapDisplay, 0x336699, 24, 21},   // the standard entry three times
+        {150, GFX_BitmapDisplay, 0x336699, 12, 10},   // stretched: no whole multiple
+        {200, GFX_BitmapScaled, 0x880088, 32, 28},    // framework scale: the double entry twice
+        {150, GFX_BitmapScaled, 0x336699, 24, 21},    // 768 is three standard entries
+        {200, 0, 0x336699, 8, 7},                     // without an option: as stored
+    };
+    for (const auto& c : cases) {
+        GFX_SetDisplayScale(c.percent);
+        GFX_FillRect(win, nullptr, 0, 0, 100, 100, 0xFFFFFF, 0);
+        ASSERT_EQ(Draw(win, b, 10, 10, c.options), 0);
+        int w = 0, h = 0;
+        Extent(c.colour, &w, &h);
+        EXPECT_EQ(w, c.w) << c.percent << " % options " << std::hex << c.options;
+        EXPECT_EQ(h, c.h) << c.percent << " % options " << std::hex << c.options;
+    }
+    GFX_SetDisplayScale(100);
+}
+
+}  // namespace

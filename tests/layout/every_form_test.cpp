@@ -1,5 +1,6 @@
 // Every form and alert of the program's resources lays out without a
-// collision at 800 x 480 and 640 x 480: the fitting reports none, and the
+// collision at 800 x 480, 640 x 480 and the smallest window, 640 x 440 (and at
+// those sizes times 150 % and 200 % at those display scales): the fitting reports none, and the
 // collision test of the result finds none. Every pop-up list of every form
 // opens visibly inside the window at both sizes.
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@
 #include "vrax/forms/form_module.h"
 #include "vrax/forms/layout.h"
 #include "vrax/forms/runtime.h"
+#include "vrax/graphics/graphics.h"
 
 namespace {
 
@@ -72,18 +74,29 @@ protected:
     testfs::TempUserFolders folders_;
 };
 
-TEST_F(EveryForm, LaysOutWithoutCollisionAtBothWindowSizes) {
+// Every form and alert at 800 x 480, 640 x 480 and the window's minimum size,
+// 640 x 440, times the display scale.
+void LayOutEveryForm(int16_t percent) {
     const std::vector<Source> forms = ResourceForms();
     ASSERT_GT(forms.size(), 50u);  // the sources were found
+    GUI_SetDisplayScale(percent);
+    ASSERT_EQ(GFX_DisplayScale(), percent);
+    ASSERT_EQ(GUI_FormRunGlobals()->scale, 512 * percent / 100);
     const struct {
         int w, h;
-    } sizes[] = {{800, 480}, {640, 480}};
+    } sizes[] = {{800 * percent / 100, 480 * percent / 100},
+                 {640 * percent / 100, 480 * percent / 100},
+                 {640 * percent / 100, 440 * percent / 100}};
     for (const auto& size : sizes) {
         HOST_DisplayResize(size.w, size.h);
         GUI_FormResizeAll();
+        int w = 0, h = 0;
+        ASSERT_TRUE(HOST_DisplayGetSize(&w, &h));
+        ASSERT_EQ(w, size.w);
+        ASSERT_EQ(h, size.h);
         for (const Source& s : forms) {
             const std::string what = s.tag + " (" + s.file + ") at " + std::to_string(size.w) + " x " +
-                                     std::to_string(size.h);
+                                     std::to_string(size.h) + " (" + std::to_string(percent) + " %)";
             g_reports.clear();
             Form* f = nullptr;
             const Tag tag = MakeTag(s.tag[0], s.tag[1], s.tag[2], s.tag[3]);
@@ -95,6 +108,15 @@ TEST_F(EveryForm, LaysOutWithoutCollisionAtBothWindowSizes) {
             EXPECT_LE(f->bounds.y + f->bounds.h, size.h) << what;
             GUI_FormClose(&f);
         }
+    }
+}
+
+TEST_F(EveryForm, LaysOutWithoutCollisionAtBothWindowSizes) { LayOutEveryForm(100); }
+
+TEST_F(EveryForm, LaysOutWithoutCollisionAt150And200Percent) {
+    for (int16_t percent : {150, 200}) {
+        LayOutEveryForm(percent);
+        if (HasFatalFailure()) return;
     }
 }
 
@@ -138,7 +160,9 @@ void LookAtPopup(uint32_t) {
         g_seen.rows = LST_Rows(c);
         g_seen.inside = b.x >= 1 && b.y >= 1 && b.x + b.w + 1 <= w && b.y + b.h + 1 <= h && b.h >= lh;
         g_seen.selectedRow = int16_t(c->value - int32_t(c->word));
-        g_seen.selectedOrange = Pixel(b.x + 1, b.y + g_seen.selectedRow * lh + 1) == 0xFF9C00;
+        // Inside the chosen row, clear of any line a line weight wide.
+        const int in = GFX_LineWeight();
+        g_seen.selectedOrange = Pixel(b.x + in, b.y + g_seen.selectedRow * lh + in) == 0xFF9C00;
         g_seen.frameRed = Pixel(b.x - 1, b.y + b.h / 2) == 0xFF0000;
         g_seen.upArrow = c->word > 0 && ArrowIn(b, lh, 0);
         g_seen.downArrow = int32_t(c->word) + g_seen.rows < c->textCount && ArrowIn(b, lh, int16_t(g_seen.rows - 1));
@@ -151,11 +175,14 @@ void LookAtPopup(uint32_t) {
     HOST_PostEvent(key);
 }
 
-TEST_F(EveryForm, EveryPopupListOpensInsideTheWindow) {
+// Opens every pop-up list of every form at 800 x 480 and 640 x 480 times the
+// display scale.
+void OpenEveryPopup(int16_t percent) {
     const std::vector<Source> forms = ResourceForms();
+    GUI_SetDisplayScale(percent);
     const struct {
         int w, h;
-    } sizes[] = {{800, 480}, {640, 480}};
+    } sizes[] = {{800 * percent / 100, 480 * percent / 100}, {640 * percent / 100, 480 * percent / 100}};
     int opened = 0;
     HOST_HeadlessSetIdleHook(LookAtPopup);
     for (const auto& size : sizes) {
@@ -177,7 +204,8 @@ TEST_F(EveryForm, EveryPopupListOpensInsideTheWindow) {
                 Control* list = CTL_Find(f, t->actionParam);
                 const std::string what = s.tag + ":" + std::string(1, char(t->tag >> 24)) +
                                          char(t->tag >> 16) + char(t->tag >> 8) + char(t->tag) + " at " +
-                                         std::to_string(size.w) + " x " + std::to_string(size.h);
+                                         std::to_string(size.w) + " x " + std::to_string(size.h) + " (" +
+                                         std::to_string(percent) + " %)";
                 ASSERT_NE(list, nullptr) << what << ": the trigger names no list of its form";
                 // Lists filled at run time get many items here; the last is
                 // chosen, so that it must be scrolled into view.
@@ -203,6 +231,15 @@ TEST_F(EveryForm, EveryPopupListOpensInsideTheWindow) {
     }
     HOST_HeadlessSetIdleHook(nullptr);
     EXPECT_GE(opened, 2 * 15) << "the pop-up triggers of the sources were found";
+}
+
+TEST_F(EveryForm, EveryPopupListOpensInsideTheWindow) { OpenEveryPopup(100); }
+
+TEST_F(EveryForm, EveryPopupListOpensInsideTheWindowAt150And200Percent) {
+    for (int16_t percent : {150, 200}) {
+        OpenEveryPopup(percent);
+        if (HasFatalFailure()) return;
+    }
 }
 
 }  // namespace

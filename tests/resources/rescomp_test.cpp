@@ -187,22 +187,12 @@ struct BmapEntry {
     Bytes image;
 };
 
-TEST_F(Compiler, BitmapEntriesAtEveryDepthAndDensity) {
-    ASSERT_EQ(Compile({R"(
-        bitmap tiny 10030 {
-          palette ".=none #=000000 r=FF0000 g=808080"
-          "#.r"
-          "g#."
-        })"}),
-              0);
-    const Res* r = Find("BMAP", 10030);
-    ASSERT_NE(r, nullptr);
-    const Bytes& b = r->data;
+// The chunk values, the tag and the entries of a compiled BMAP resource.
+void ReadBmap(const Bytes& b, std::map<std::string, uint16_t>& values, std::vector<BmapEntry>& entries,
+              std::string* tagged = nullptr) {
     ASSERT_EQ(Str(b, 0, 4), "BMAP");
     EXPECT_EQ(Be32(b, 4), b.size() - 8);
     size_t p = 8;
-    std::map<std::string, uint16_t> values;
-    std::vector<BmapEntry> entries;
     while (p + 8 <= b.size()) {
         std::string tag = Str(b, p, 4);
         if (tag == "BENT") {
@@ -227,7 +217,7 @@ TEST_F(Compiler, BitmapEntriesAtEveryDepthAndDensity) {
             entries.push_back(e);
             p = end;
         } else if (tag == "Tagg") {
-            EXPECT_EQ(Str(b, p + 4, 4), "tiny");
+            if (tagged) *tagged = Str(b, p + 4, 4);
             p += 8;
         } else {
             EXPECT_EQ(Str(b, p + 4, 2), "#_");
@@ -235,6 +225,29 @@ TEST_F(Compiler, BitmapEntriesAtEveryDepthAndDensity) {
             p += 8;
         }
     }
+}
+
+Bytes EntryRow(const BmapEntry& e, int y) {
+    const size_t rb = (e.depth * e.w + 15) / 16 * 2;
+    return Bytes(e.image.begin() + long(16 + y * rb), e.image.begin() + long(16 + (y + 1) * rb));
+}
+
+TEST_F(Compiler, BitmapEntriesAtEveryDepthAndDensity) {
+    ASSERT_EQ(Compile({R"(
+        bitmap tiny 10030 {
+          palette ".=none #=000000 r=FF0000 g=808080"
+          "#.r"
+          "g#."
+        })"}),
+              0);
+    const Res* r = Find("BMAP", 10030);
+    ASSERT_NE(r, nullptr);
+    const Bytes& b = r->data;
+    std::map<std::string, uint16_t> values;
+    std::vector<BmapEntry> entries;
+    std::string tagged;
+    ReadBmap(b, values, entries, &tagged);
+    EXPECT_EQ(tagged, "tiny");
     EXPECT_EQ(values["Iden"], 10030);
     EXPECT_EQ(values["Bwid"], 3);
     EXPECT_EQ(values["Bhei"], 2);
@@ -274,6 +287,57 @@ TEST_F(Compiler, BitmapEntriesAtEveryDepthAndDensity) {
     EXPECT_EQ(row(entries[7], 0), (Bytes{255, 255, 0, 0, 125, 125}));
     EXPECT_EQ(row(entries[7], 1), row(entries[7], 0));
     EXPECT_EQ(row(entries[4], 2), (Bytes{0b00110000, 0}));
+}
+
+TEST_F(Compiler, BitmapArtForHigherDensities) {
+    ASSERT_EQ(Compile({R"(
+        bitmap fine 10031 {
+          palette ".=none #=000000"
+          "#."
+          density 2 {
+            "#..#"
+            "...."
+          }
+          density 4 {
+            "#......#"
+            "........"
+            "........"
+            "#......."
+          }
+        })"}),
+              0);
+    const Res* r = Find("BMAP", 10031);
+    ASSERT_NE(r, nullptr);
+    std::map<std::string, uint16_t> values;
+    std::vector<BmapEntry> entries;
+    ReadBmap(r->data, values, entries);
+    EXPECT_EQ(values["Bwid"], 2);
+    EXPECT_EQ(values["Bhei"], 1);
+    ASSERT_EQ(entries.size(), 12u);
+    for (size_t i = 0; i < 12; ++i) {
+        const uint16_t scale = i < 4 ? 1 : i < 8 ? 2 : 4;
+        EXPECT_EQ(entries[i].w, 2 * scale) << i;
+        EXPECT_EQ(entries[i].h, 1 * scale) << i;
+    }
+    // Standard density from the rows; double density from its own art, not
+    // the doubled rows (which would read 1100 in the first row).
+    EXPECT_EQ(EntryRow(entries[0], 0), (Bytes{0b10000000, 0}));
+    EXPECT_EQ(EntryRow(entries[4], 0), (Bytes{0b10010000, 0}));
+    EXPECT_EQ(EntryRow(entries[4], 1), (Bytes{0, 0}));
+    EXPECT_EQ(EntryRow(entries[7], 0), (Bytes{255, 0, 0, 255}));
+    // Quadruple density from the density 4 art.
+    EXPECT_EQ(EntryRow(entries[8], 0), (Bytes{0b10000001, 0}));
+    EXPECT_EQ(EntryRow(entries[8], 3), (Bytes{0b10000000, 0}));
+    EXPECT_EQ(EntryRow(entries[11], 1), (Bytes{0, 0, 0, 0, 0, 0, 0, 0}));
+
+    const char* bad[] = {
+        "bitmap b 1 { palette \"#=000000\" \"#\" density 3 { \"###\" \"###\" \"###\" } }",  // no such density
+        "bitmap b 1 { palette \"#=000000\" \"#\" density 2 { \"##\" } }",       // too few rows
+        "bitmap b 1 { palette \"#=000000\" \"#\" density 2 { \"###\" \"###\" } }",  // rows too long
+        "bitmap b 1 { palette \"#=000000\" \"#\" density 2 { \"#x\" \"##\" } }",   // character without colour
+        "bitmap b 1 { palette \"#=000000\" \"#\" density 2 { \"##\" \"##\" } density 2 { \"##\" \"##\" } }",
+    };
+    for (const char* src : bad) EXPECT_NE(Compile({src}), 0) << src;
 }
 
 TEST_F(Compiler, ToneIsAPcmWave) {

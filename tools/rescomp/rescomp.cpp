@@ -518,20 +518,45 @@ private:
         }
         std::vector<std::string> rows;
         while (peek().kind == Tok::String) rows.push_back(take().text);
+        if (rows.empty() || rows[0].empty()) fail(peek(), "a bitmap needs rows");
+        const size_t w = rows[0].size(), h = rows.size();
+        if (w > 1024 || h > 1024) fail(peek(), "bitmap too large");
+        auto pixels = [&](const std::vector<std::string>& art, size_t aw, const Token& at) {
+            std::vector<uint32_t> px;
+            for (const std::string& r : art) {
+                if (r.size() != aw) fail(at, "bitmap rows differ in length");
+                for (char c : r) {
+                    auto it = colours.find(c);
+                    if (it == colours.end()) fail(at, std::string("character '") + c + "' is not in the palette");
+                    px.push_back(it->second);
+                }
+            }
+            return px;
+        };
+        // Art drawn for a higher density: "density 2 { rows }" replaces the
+        // doubled pixels of the double-density entries; "density 4 { rows }"
+        // adds quadruple-density entries (drawn at 200 % where the bitmap is
+        // drawn at the framework scale).
+        std::map<int, std::vector<uint32_t>> finer;
+        while (peek().kind == Tok::Word && peek().text == "density") {
+            Token dt = take();
+            Token kt = take();
+            if (kt.kind != Tok::Number || (kt.number != 2 && kt.number != 4)) fail(kt, "density 2 or density 4");
+            const int k = int(kt.number);
+            if (finer.count(k)) fail(kt, "density given twice");
+            expect(Tok::Open, "{");
+            std::vector<std::string> art;
+            while (peek().kind == Tok::String) art.push_back(take().text);
+            Token end = take();
+            if (end.kind != Tok::Close) fail(end, "expected } after the density rows");
+            if (art.size() != h * size_t(k) || art[0].size() != w * size_t(k))
+                fail(dt, "density " + std::to_string(k) + " rows are " + std::to_string(w * size_t(k)) + " x " +
+                             std::to_string(h * size_t(k)));
+            finer[k] = pixels(art, w * size_t(k), dt);
+        }
         Token close = take();
         if (close.kind != Tok::Close) fail(close, "expected } after the bitmap rows");
-        if (rows.empty() || rows[0].empty()) fail(close, "a bitmap needs rows");
-        const size_t w = rows[0].size(), h = rows.size();
-        if (w > 1024 || h > 1024) fail(close, "bitmap too large");
-        std::vector<uint32_t> px;
-        for (const std::string& r : rows) {
-            if (r.size() != w) fail(close, "bitmap rows differ in length");
-            for (char c : r) {
-                auto it = colours.find(c);
-                if (it == colours.end()) fail(close, std::string("character '") + c + "' is not in the palette");
-                px.push_back(it->second);
-            }
-        }
+        std::vector<uint32_t> px = pixels(rows, w, close);
         Bytes payload;
         PutTag(payload, "Iden");
         payload.push_back('#');
@@ -549,13 +574,17 @@ private:
         payload.push_back('#');
         payload.push_back('_');
         Put16(payload, uint32_t(h));
-        for (int scale : {1, 2})
+        for (int scale : {1, 2, 4}) {
+            if (scale == 4 && !finer.count(4)) break;
             for (int depth : {1, 2, 4, 8}) {
-                Bytes e = Entry(px, int(w), int(h), scale, depth);
+                auto art = finer.find(scale);
+                Bytes e = art == finer.end() ? Entry(px, int(w), int(h), scale, depth)
+                                             : Entry(art->second, int(w) * scale, int(h) * scale, 1, depth);
                 PutTag(payload, "BENT");
                 Put32(payload, uint32_t(e.size()));
                 payload.insert(payload.end(), e.begin(), e.end());
             }
+        }
         Bytes out;
         PutTag(out, "BMAP");
         Put32(out, uint32_t(payload.size()));

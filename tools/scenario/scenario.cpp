@@ -22,6 +22,7 @@
 #include "vrax/controls/controls.h"
 #include "vrax/debug/debug.h"
 #include "vrax/forms/runtime.h"
+#include "vrax/graphics/graphics.h"
 #include "vrax/support/notify.h"
 
 namespace fs = std::filesystem;
@@ -176,6 +177,10 @@ std::string ColourText(uint32_t c) {
     return text;
 }
 
+// A script's points and sizes are at 100 %: at another display scale they
+// name the same place of the design.
+int Design(const std::string& number) { return std::atoi(number.c_str()) * GFX_DisplayScale() / 100; }
+
 bool Need(const ScriptLine& l, size_t count) {
     if (l.args.size() >= count) return true;
     Fail(l, "needs " + std::to_string(count) + " argument(s)");
@@ -202,7 +207,7 @@ bool Run(const ScriptLine& l) {
     }
     if (v == "tap") {
         if (l.args.size() >= 2 && std::isdigit(uint8_t(l.args[0][0]))) {
-            int x = std::atoi(l.args[0].c_str()), y = std::atoi(l.args[1].c_str());
+            int x = Design(l.args[0]), y = Design(l.args[1]);
             PostMouse(HostEventKind::MouseDown, x, y);
             PostMouse(HostEventKind::MouseUp, x, y);
             return true;
@@ -217,8 +222,8 @@ bool Run(const ScriptLine& l) {
         int x = f->bounds.x + c->bounds.x + c->bounds.w / 2;
         int y = f->bounds.y + c->bounds.y + c->bounds.h / 2;
         if (l.args.size() >= 3) {  // a point inside the control
-            x = f->bounds.x + c->bounds.x + std::atoi(l.args[1].c_str());
-            y = f->bounds.y + c->bounds.y + std::atoi(l.args[2].c_str());
+            x = f->bounds.x + c->bounds.x + Design(l.args[1]);
+            y = f->bounds.y + c->bounds.y + Design(l.args[2]);
         }
         PostMouse(HostEventKind::MouseDown, x, y);
         PostMouse(HostEventKind::MouseUp, x, y);
@@ -317,7 +322,7 @@ bool Run(const ScriptLine& l) {
         }
         int w = 0, h = 0, stride = 0;
         const uint32_t* px = HOST_DisplayPixels(&w, &h, &stride);
-        int x = std::atoi(l.args[0].c_str()), y = std::atoi(l.args[1].c_str());
+        int x = Design(l.args[0]), y = Design(l.args[1]);
         if (!px || x < 0 || y < 0 || x >= w || y >= h) {
             Fail(l, "the point lies outside the window");
             return false;
@@ -336,12 +341,32 @@ bool Run(const ScriptLine& l) {
     }
     if (v == "resize") {
         if (!Need(l, 2)) return false;
-        int w = std::atoi(l.args[0].c_str()), h = std::atoi(l.args[1].c_str());
+        int w = Design(l.args[0]), h = Design(l.args[1]);
         if (w <= 0 || h <= 0) {
             Fail(l, "bad size");
             return false;
         }
         HOST_DisplayResize(w, h);
+        return true;
+    }
+    if (v == "winsize") {  // winsize <width> <height>: the window's client size at 100 %
+        if (!Need(l, 2)) return false;
+        int w = 0, h = 0;
+        HOST_DisplayGetSize(&w, &h);
+        const int pct = GFX_DisplayScale();
+        const std::string have = std::to_string(w * 100 / pct) + " " + std::to_string(h * 100 / pct);
+        if (have != l.args[0] + " " + l.args[1]) Fail(l, "the window is " + have + " at 100 % (" + std::to_string(w) +
+                                                          " x " + std::to_string(h) + " pixels)");
+        return false;
+    }
+    if (v == "scale") {  // scale <percent>: the display scale, as the Preferences' Display size sets it
+        if (!Need(l, 1)) return false;
+        int pct = std::atoi(l.args[0].c_str());
+        if (pct < 100 || pct > 400 || pct % 25) {
+            Fail(l, "bad scale");
+            return false;
+        }
+        GUI_SetDisplayScale(int16_t(pct));
         return true;
     }
     if (v == "file") {  // file <name in the program folder> <size in bytes>

@@ -72,6 +72,7 @@ std::string SetPref(const ScriptLine& l, bool*) {
         else if (name == "activityLevel") p.activityLevel = int16_t(n);
         else if (name == "calorieGoal") p.calorieGoal = int16_t(n);
         else if (name == "tipFlags") p.tipFlags = uint32_t(n);
+        else if (name == "displaySize") p.displaySize = uint8_t(n);
         else return "unknown preference " + name;
     }
     // The unit names of weight and length follow the unit switches.
@@ -108,6 +109,7 @@ std::string Pref(const ScriptLine& l, bool*) {
     else if (name == "height") have = std::to_string(p.height);
     else if (name == "gender") have = std::to_string(p.gender);
     else if (name == "activityLevel") have = std::to_string(p.activityLevel);
+    else if (name == "displaySize") have = std::to_string(p.displaySize);
     else return "unknown preference " + name;
     return have == a[1] ? "" : name + " is " + have;
 }

@@ -513,8 +513,8 @@ void Chart::DrawXTicks() {
     char t[kMaxLabel + 1];
     for (int k = 0; k < n; ++k) {
         xs_[k] = XAt(ticks[k]);
-        if (!Event(chtevent::xTick, -1, -1, {xs_[k], B, xs_[k], B + 2, intptr_t(axisColor)}))
-            Line(xs_[k], B, xs_[k], B + 2, axisColor);
+        if (!Event(chtevent::xTick, -1, -1, {xs_[k], B, xs_[k], B + D, intptr_t(axisColor)}))
+            Line(xs_[k], B, xs_[k], B + D, axisColor);
         XLabel(t, ticks[k]);
         widest = std::max(widest, TextWidth(t, xFont));
         if (k > 0) {
@@ -548,8 +548,8 @@ void Chart::DrawYTicks() {
     int ys_[50];
     for (int k = 0; k < n; ++k) {
         ys_[k] = YAt(ticks[k]);
-        if (!Event(chtevent::yTick, -1, -1, {ax - 2, ys_[k], ax, ys_[k], intptr_t(axisColor)}))
-            Line(ax - 2, ys_[k], ax, ys_[k], axisColor);
+        if (!Event(chtevent::yTick, -1, -1, {ax - D, ys_[k], ax, ys_[k], intptr_t(axisColor)}))
+            Line(ax - D, ys_[k], ax, ys_[k], axisColor);
     }
     int p = n > 1 ? std::abs(ys_[1] - ys_[0]) : fY;
     int every = fY / std::max(p - 1, 1) + 1;
@@ -569,7 +569,7 @@ void Chart::DrawYTicks() {
         if (std::abs(last - ys_[k]) < fY) continue;
         YLabel(t, ticks[k]);
         int row = std::clamp(ys_[k] - fY / 2, top, std::max(top, bottom));
-        Text(t, ax - 2, row, yFont, labelColor, areaColor, txtflag::right);
+        Text(t, ax - D, row, yFont, labelColor, areaColor, txtflag::right);
         last = ys_[k];
     }
 }
@@ -621,8 +621,8 @@ void Chart::DrawBars() {
             XLabel(t, ReadNumber(xs[0], p));
             int row = B + 3 + (staggered && p % 2 == 1 ? fX : 0);
             TextEvent(chtevent::xLabel, 0, p, t, centre, row, xFont, labelColor, areaColor, txtflag::centre);
-            if (!Event(chtevent::xTick, 0, p, {centre, B, centre, B + 2, intptr_t(axisColor)}))
-                Dashed(centre, B, centre, B + 2, axisColor);
+            if (!Event(chtevent::xTick, 0, p, {centre, B, centre, B + D, intptr_t(axisColor)}))
+                Dashed(centre, B, centre, B + D, axisColor);
         }
     }
 }

@@ -24,6 +24,21 @@ Surface* SurfaceOf(Form* f, bool wholeWindow = false) {
     return s;
 }
 
+// A ring n line weights outside the rectangle b (n = 1: just outside it), as
+// thick as a line, so that rings and the frame inside them never overlap.
+void FrameAround(Surface* s, const Rect& b, int n, int32_t color) {
+    const int w = GFX_LineWeight(), d = n * w;
+    GFX_FrameRect(s, nullptr, int16_t(b.x - d), int16_t(b.y - d), int16_t(b.w + 2 * d), int16_t(b.h + 2 * d), color);
+}
+void FrameGreyAround(Surface* s, const Rect& b, int n, int32_t color) {
+    const int w = GFX_LineWeight(), d = n * w;
+    GFX_FrameGreyRect(s, nullptr, int16_t(b.x - d), int16_t(b.y - d), int16_t(b.w + 2 * d), int16_t(b.h + 2 * d),
+                      color);
+}
+
+// The check box's side: 12 pixels at 100 %.
+int16_t CheckBoxSide() { return int16_t(12 * GFX_DisplayScale() / 100); }
+
 uint32_t Mix(uint32_t a, uint32_t b, int wa, int wb) {
     auto ch = [&](int shift) {
         return ((((a >> shift) & 0xFF) * uint32_t(wa) + ((b >> shift) & 0xFF) * uint32_t(wb)) / uint32_t(wa + wb)) << shift;
@@ -162,8 +177,7 @@ void DrawPush(Surface* s, Control* c, const Colors& k) {
         GFX_DrawLine(s, nullptr, int16_t(b.x + 1), int16_t(b.y - 1), int16_t(b.x + b.w - 2), int16_t(b.y - 1), int32_t(col));
         GFX_DrawLine(s, nullptr, int16_t(b.x + b.w), int16_t(b.y + 1), int16_t(b.x + b.w), int16_t(b.y + b.h - 1), int32_t(col));
     } else {
-        GFX_FrameRect(s, nullptr, int16_t(b.x - 1), int16_t(b.y - 1), int16_t(b.w + 2), int16_t(b.h + 2),
-                      int32_t(k.focused ? kRed : k.frame));
+        FrameAround(s, b, 1, int32_t(k.focused ? kRed : k.frame));
     }
     if (k.focused)
         GFX_FrameGreyRect(s, nullptr, b.x, b.y, b.w, b.h, int32_t(pressed ? kOrange : kRed));
@@ -175,19 +189,21 @@ void DrawCheck(Surface* s, Control* c, const Colors& k) {
     Rect b = c->bounds;
     int16_t sc = CtlScale();
     GFX_FillRect(s, nullptr, b.x, b.y, b.w, b.h, int32_t(k.focused ? kWhite : k.back), 0);
-    int16_t box = int16_t(12);
-    int16_t bx = int16_t(b.x + 4), by = int16_t(b.y + b.h / 2 - 6);
-    if (GFX_DrawBitmap(s, nullptr, c->value ? 10011 : 10010, bx, by, 0) != 0) {
+    const int16_t box = CheckBoxSide(), u = int16_t(GFX_DisplayScale());
+    int16_t bx = int16_t(b.x + 4), by = int16_t(b.y + b.h / 2 - box / 2);
+    if (GFX_DrawBitmap(s, nullptr, c->value ? 10011 : 10010, bx, by, GFX_BitmapDisplay) != 0) {
         GFX_FillRect(s, nullptr, bx, by, box, box, int32_t(kWhite), 0);
         GFX_FrameRect(s, nullptr, bx, by, box, box, int32_t(k.frame));
         if (c->value) {
-            GFX_DrawLine(s, nullptr, int16_t(bx + 2), int16_t(by + 6), int16_t(bx + 5), int16_t(by + 9), int32_t(kBlack));
-            GFX_DrawLine(s, nullptr, int16_t(bx + 5), int16_t(by + 9), int16_t(bx + 10), int16_t(by + 2), int32_t(kBlack));
+            GFX_DrawLine(s, nullptr, int16_t(bx + 2 * u / 100), int16_t(by + 6 * u / 100), int16_t(bx + 5 * u / 100),
+                         int16_t(by + 9 * u / 100), int32_t(kBlack));
+            GFX_DrawLine(s, nullptr, int16_t(bx + 5 * u / 100), int16_t(by + 9 * u / 100), int16_t(bx + 10 * u / 100),
+                         int16_t(by + 2 * u / 100), int32_t(kBlack));
         }
     }
     Rect t{int16_t(b.x + sc * 15 / 256), b.y, int16_t(b.w - sc * 15 / 256), b.h};
     DrawLabelText(s, c, t, k.text, -1, false);
-    if (k.focused) GFX_FrameGreyRect(s, nullptr, int16_t(b.x - 1), int16_t(b.y - 1), int16_t(b.w + 2), int16_t(b.h + 2), int32_t(kRed));
+    if (k.focused) FrameGreyAround(s, b, 1, int32_t(kRed));
 }
 
 void DrawTrigger(Surface* s, Control* c, const Colors& k) {
@@ -197,21 +213,22 @@ void DrawTrigger(Surface* s, Control* c, const Colors& k) {
     if (c->kind == ctlkind::ptrg) {
         uint32_t fill = pressed && k.focused ? kOrange : k.focused ? kWhite : pressed ? k.selFill : k.back;
         GFX_FillRect(s, nullptr, b.x, b.y, b.w, b.h, int32_t(fill), 0);
-        // The down arrow at the left.
-        int16_t ax = int16_t(b.x + 3), ay = int16_t(b.y + b.h / 2 - 2);
-        for (int16_t i = 0; i < 4; ++i)
-            GFX_DrawLine(s, nullptr, int16_t(ax + i), int16_t(ay + i), int16_t(ax + 6 - i), int16_t(ay + i), int32_t(k.frame));
+        // The down arrow at the left, 7 x 4 pixels at 100 %, filled row by row.
+        const int16_t ah = int16_t(std::max(4 * sc / 512, 4)), aw = int16_t(2 * ah - 1);
+        int16_t ax = int16_t(b.x + 3 * sc / 512), ay = int16_t(b.y + b.h / 2 - ah / 2);
+        for (int16_t i = 0; i < ah; ++i)
+            GFX_FillRect(s, nullptr, int16_t(ax + i), int16_t(ay + i), int16_t(aw - 2 * i), 1, int32_t(k.frame), 0);
         Rect t{int16_t(b.x + sc * 15 / 256), b.y, int16_t(b.w - sc * 15 / 256), b.h};
         DrawLabelText(s, c, t, pressed && k.focused ? kWhite : k.frame, int32_t(fill), false);
-        if (k.focused) GFX_FrameGreyRect(s, nullptr, int16_t(b.x - 1), int16_t(b.y - 1), int16_t(b.w + 2), int16_t(b.h + 2), int32_t(kRed));
+        if (k.focused) FrameGreyAround(s, b, 1, int32_t(kRed));
         return;
     }
     uint32_t fill = pressed && k.focused ? kOrange : k.focused ? kLightBlue : pressed ? k.selFill : k.face;
     GFX_FillRect(s, nullptr, b.x, b.y, b.w, b.h, int32_t(fill), 0);
     DrawLabelText(s, c, b, pressed && k.focused ? kWhite : k.focused ? kBlack : k.text, int32_t(fill), true);
     DrawCentredBitmap(s, c, k.frame);
-    if (k.focused) GFX_FrameRect(s, nullptr, int16_t(b.x - 1), int16_t(b.y - 1), int16_t(b.w + 2), int16_t(b.h + 2), int32_t(kRed));
-    else GFX_FrameGreyRect(s, nullptr, int16_t(b.x - 1), int16_t(b.y - 1), int16_t(b.w + 2), int16_t(b.h + 2), int32_t(k.frame));
+    if (k.focused) FrameAround(s, b, 1, int32_t(kRed));
+    else FrameGreyAround(s, b, 1, int32_t(k.frame));
 }
 
 void DrawHotSpot(Surface* s, Control* c, const Colors& k) {
@@ -230,8 +247,8 @@ void DrawHotSpot(Surface* s, Control* c, const Colors& k) {
         else GFX_FrameRect(s, nullptr, b.x, b.y, b.w, b.h, int32_t(col));
     }
     if (k.focused && !c->textCount) {
-        GFX_FrameRect(s, nullptr, int16_t(b.x - 1), int16_t(b.y - 1), int16_t(b.w + 2), int16_t(b.h + 2), int32_t(kRed));
-        GFX_FrameRect(s, nullptr, int16_t(b.x - 2), int16_t(b.y - 2), int16_t(b.w + 4), int16_t(b.h + 4), int32_t(kGlow));
+        FrameAround(s, b, 1, int32_t(kRed));
+        FrameAround(s, b, 2, int32_t(kGlow));
     }
 }
 
@@ -252,14 +269,17 @@ void DrawList(Surface* s, Control* c, const Colors& k) {
         GFX_FillRect(s, nullptr, b.x, y, b.w, lh, int32_t(fill), 0);
         int16_t tx = int16_t(b.x + 2);
         if (clst) {
-            int16_t bx = int16_t(b.x + 4), by = int16_t(y + lh / 2 - 6);
+            const int16_t box = CheckBoxSide(), u = int16_t(GFX_DisplayScale());
+            int16_t bx = int16_t(b.x + 4), by = int16_t(y + lh / 2 - box / 2);
             bool on = c->checks && c->checks[i];
-            if (GFX_DrawBitmap(s, nullptr, on ? 10011 : 10010, bx, by, 0) != 0) {
-                GFX_FillRect(s, nullptr, bx, by, 12, 12, int32_t(kWhite), 0);
-                GFX_FrameRect(s, nullptr, bx, by, 12, 12, int32_t(k.frame));
+            if (GFX_DrawBitmap(s, nullptr, on ? 10011 : 10010, bx, by, GFX_BitmapDisplay) != 0) {
+                GFX_FillRect(s, nullptr, bx, by, box, box, int32_t(kWhite), 0);
+                GFX_FrameRect(s, nullptr, bx, by, box, box, int32_t(k.frame));
                 if (on) {
-                    GFX_DrawLine(s, nullptr, int16_t(bx + 2), int16_t(by + 6), int16_t(bx + 5), int16_t(by + 9), int32_t(kBlack));
-                    GFX_DrawLine(s, nullptr, int16_t(bx + 5), int16_t(by + 9), int16_t(bx + 10), int16_t(by + 2), int32_t(kBlack));
+                    GFX_DrawLine(s, nullptr, int16_t(bx + 2 * u / 100), int16_t(by + 6 * u / 100),
+                                 int16_t(bx + 5 * u / 100), int16_t(by + 9 * u / 100), int32_t(kBlack));
+                    GFX_DrawLine(s, nullptr, int16_t(bx + 5 * u / 100), int16_t(by + 9 * u / 100),
+                                 int16_t(bx + 10 * u / 100), int16_t(by + 2 * u / 100), int32_t(kBlack));
                 }
             }
             tx = int16_t(b.x + CtlScale() * 15 / 256);
@@ -289,10 +309,10 @@ void DrawList(Surface* s, Control* c, const Colors& k) {
         }
     }
     if (k.focused) {
-        GFX_FrameRect(s, nullptr, int16_t(b.x - 1), int16_t(b.y - 1), int16_t(b.w + 2), int16_t(b.h + 2), int32_t(kRed));
+        FrameAround(s, b, 1, int32_t(kRed));
         GFX_FrameGreyRect(s, nullptr, b.x, b.y, b.w, b.h, int32_t(kWhite));
     } else if (!(c->flags & ctlflag::noFrame)) {
-        GFX_FrameRect(s, nullptr, int16_t(b.x - 1), int16_t(b.y - 1), int16_t(b.w + 2), int16_t(b.h + 2), int32_t(k.frame));
+        FrameAround(s, b, 1, int32_t(k.frame));
     }
 }
 
@@ -349,8 +369,8 @@ void DrawField(Surface* s, Control* c, const Colors& k) {
     if (!(c->flags & (ctlflag::readOnly | ctlflag::noFrame)))
         GFX_FrameRect(s, nullptr, b.x, b.y, b.w, b.h, int32_t(k.frame));
     if (focusedField) {
-        GFX_FrameGreyRect(s, nullptr, int16_t(b.x - 1), int16_t(b.y - 1), int16_t(b.w + 2), int16_t(b.h + 2), int32_t(kRed));
-        GFX_FrameRect(s, nullptr, int16_t(b.x - 2), int16_t(b.y - 2), int16_t(b.w + 4), int16_t(b.h + 4), int32_t(kGlow));
+        FrameGreyAround(s, b, 1, int32_t(kRed));
+        FrameAround(s, b, 2, int32_t(kGlow));
     }
     if (e) e->changedFirst = e->changedLast = -1;
 }
@@ -375,8 +395,7 @@ void DrawTable(Surface* s, Control* c, const Colors& k) {
     const Rect& b = c->bounds;
     GFX_FillRect(s, nullptr, b.x, b.y, b.w, b.h, int32_t(k.back), 0);
     if (!(c->flags & ctlflag::noFrame))
-        GFX_FrameRect(s, nullptr, int16_t(b.x - 1), int16_t(b.y - 1), int16_t(b.w + 2), int16_t(b.h + 2),
-                      int32_t(k.frame));
+        FrameAround(s, b, 1, int32_t(k.frame));
     for (Control* m = CTL_First(c->form); m; m = CTL_Next(m))
         if (m != c && c->tag && m->tableTag == c->tag && CTL_IsVisible(m)) CTL_Draw(m);
 }
@@ -485,8 +504,8 @@ void CtlEraseOuterRings(Control* c) {
     if (!s) return;
     const Rect& b = c->bounds;
     int32_t back = int32_t(ColorsFor(c).back);
-    GFX_FrameRect(s, nullptr, int16_t(b.x - 2), int16_t(b.y - 2), int16_t(b.w + 4), int16_t(b.h + 4), back);
-    GFX_FrameRect(s, nullptr, int16_t(b.x - 1), int16_t(b.y - 1), int16_t(b.w + 2), int16_t(b.h + 2), back);
+    FrameAround(s, b, 2, back);
+    FrameAround(s, b, 1, back);
 }
 
 void CTL_Erase(Control* c) {
@@ -495,7 +514,8 @@ void CTL_Erase(Control* c) {
     if (!s) return;
     const Rect& b = c->bounds;
     // The background of the region under the control, or the form's.
-    GFX_FillRect(s, nullptr, int16_t(b.x - 2), int16_t(b.y - 2), int16_t(b.w + 4), int16_t(b.h + 4),
-                 int32_t(ColorsFor(c).back), 0);
+    const int16_t ring = int16_t(2 * GFX_LineWeight());
+    GFX_FillRect(s, nullptr, int16_t(b.x - ring), int16_t(b.y - ring), int16_t(b.w + 2 * ring),
+                 int16_t(b.h + 2 * ring), int32_t(ColorsFor(c).back), 0);
     c->drawn = 0;
 }

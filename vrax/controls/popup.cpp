@@ -39,7 +39,9 @@ int16_t LST_Popup(Control* c) {
     Rect saved = c->bounds;
     Rect& b = c->bounds;
     b = PopupPlace(c, f->bounds, g->parent.w, g->parent.h);
-    Rect area{int16_t(b.x - 2), int16_t(b.y - 2), int16_t(b.w + 4), int16_t(b.h + 4)};
+    // The list with its two rings, each a line weight wide.
+    const int16_t ring = int16_t(2 * GFX_LineWeight());
+    Rect area{int16_t(b.x - ring), int16_t(b.y - ring), int16_t(b.w + 2 * ring), int16_t(b.h + 2 * ring)};
     Surface* under = nullptr;
     GFX_SaveBits(&under, &area);
     uint32_t oldFlags = c->flags;

@@ -263,7 +263,7 @@ void DrawList(Chooser* c) {
         GFX_FillRect(s, nullptr, r.x, y, r.w, L, int32_t(back), 0);
         uint32_t picture = e ? e->picture : TAG("@PAR");
         int16_t iconW = int16_t(L);
-        GFX_DrawBitmap(s, nullptr, picture, int16_t(r.x + 3), int16_t(y + L / 2), GFX_BitmapCentreY);
+        GFX_DrawBitmap(s, nullptr, picture, int16_t(r.x + 3), int16_t(y + L / 2), GFX_BitmapCentreY | GFX_BitmapDisplay);
         const char* name = e ? EntryName(e) : kUpText;
         const char* info = e ? EntryInfo(e) : "";
         bool folder = !e || (e->attributes & 1);

@@ -592,8 +592,7 @@ Err GUI_FormParse(Form* f, uint16_t passes, int16_t spacing, int16_t width, int1
         }
         case TAG("FBeg"): {
             c.skip();
-            const int16_t base = GUI_Scaled((f->flags & formflag::modal) ? 12 : 15);
-            f->titleHeight = std::max<int16_t>(base, int16_t(GUI_LineHeight(1) + 2));
+            f->titleHeight = GUI_TitleHeight(f);
             if (passes & formpass::layout) GUI_PlaceForm(f, spacing, width, height);
             st.prev = GUI_TitlePrevious(f);
             break;

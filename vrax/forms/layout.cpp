@@ -564,10 +564,17 @@ int16_t GUI_FormCheckLayout(Form* form, bool stopAtFirst) { return CheckLayout(f
 
 // ---------------------------------------------------------------- re-layout and fitting
 
+int16_t GUI_TitleHeight(const Form* form) {
+    const int16_t base = GUI_Scaled((form->flags & formflag::modal) ? 12 : 15);
+    return std::max<int16_t>(base, int16_t(GUI_LineHeight(1) + 2));
+}
+
 Err GUI_FormRelayout(Form* form, int16_t spacing, int16_t width, int16_t height) {
     FormGlobals* g = GUI_FormsGlobals();
     if (!form || !g) return errc::badParams;
     form->spacing = spacing;
+    // The display scale may have changed since the form was loaded.
+    if (form->titleHeight > 0) form->titleHeight = GUI_TitleHeight(form);
     GUI_PlaceForm(form, spacing, width, height);
     LayoutPrev prev = GUI_TitlePrevious(form);
     Node* sentinel = reinterpret_cast<Node*>(&form->objects);

@@ -63,6 +63,9 @@ struct LayoutPrev {
     Rect bounds;
     int16_t fx, fy;
 };
+// The title bar's height at the current scale: 12 scaled for a modal form, 15
+// otherwise, at least the line height of font 1 + 2.
+int16_t GUI_TitleHeight(const Form* form);
 LayoutPrev GUI_TitlePrevious(const Form* form);
 // Evaluates an object's kept expression (unless its bounds are fixed).
 void GUI_EvalObject(Form* form, Control* c, const LayoutPrev& prev, int16_t spacing);

@@ -16,6 +16,7 @@
 #include "vrax/support/memory.h"
 #include "vrax/support/modules.h"
 #include "vrax/support/notify.h"
+#include "vrax/text/text.h"
 
 namespace {
 
@@ -88,7 +89,9 @@ void LoadWindowPrefs(FormRunGlobals* g) {
     Rect r{};
     if (n <= 0 || !GUI_ParseWindowPrefs(text, n, &r)) return;
     g->windowPos = r;
-    HOST_DisplayPlace(r.x, r.y, r.w, r.h);
+    // The size is kept in 100 % units, so it means the same at any scale.
+    const int pct = GFX_DisplayScale();
+    HOST_DisplayPlace(r.x, r.y, r.w * pct / 100, r.h * pct / 100);
 }
 
 void SaveWindowPrefs(FormRunGlobals* g) {
@@ -99,6 +102,9 @@ void SaveWindowPrefs(FormRunGlobals* g) {
         g->windowPos.x = int16_t(std::min(x, 32767));
         g->windowPos.y = int16_t(std::min(y, 32767));
     }
+    const int pct = GFX_DisplayScale();
+    w = (w * 100 + pct / 2) / pct;
+    h = (h * 100 + pct / 2) / pct;
     char name[40];
     WindowPrefsName(name);
     char text[80];
@@ -808,6 +814,49 @@ void GUI_FormRedrawAll() {
         if (!g || !OnStack(g, f)) break;
         f = FormOf(f->node.prev, g);
     }
+}
+
+namespace {
+void ApplyMinimum(const FormRunGlobals* g) {
+    if (g->minW <= 0 && g->minH <= 0) return;
+    const int pct = GFX_DisplayScale();
+    HOST_DisplaySetMinimumSize(g->minW * pct / 100, g->minH * pct / 100);
+}
+}  // namespace
+
+void GUI_SetMinimumWindow(int16_t width, int16_t height) {
+    FormRunGlobals* g = G();
+    if (!g) return;
+    g->minW = std::max<int16_t>(width, 0);
+    g->minH = std::max<int16_t>(height, 0);
+    ApplyMinimum(g);
+}
+
+int16_t GUI_DisplayScaleAuto() { return int16_t(HOST_DisplayScaleHint()); }
+
+void GUI_SetDisplayScale(int16_t percent) {
+    const int before = GFX_DisplayScale();
+    GFX_SetDisplayScale(percent);
+    const int now = GFX_DisplayScale();
+    if (now == before) return;
+    FNT_FollowDisplayScale();
+    const int16_t scale = int16_t(GFX_GetMetric(267));
+    if (FormGlobals* fg = GUI_FormsGlobals()) fg->scale = scale;
+    FormRunGlobals* g = G();
+    if (!g) return;
+    g->scale = scale;
+    // The window keeps its proportion to the design: a window twice the
+    // default size stays twice the new default size. The new minimum comes
+    // first, so that the old one does not hold a shrinking window.
+    int x = -1, y = -1, w = 0, h = 0;
+    const bool open = HOST_DisplayGetPlace(&x, &y, &w, &h);
+    ApplyMinimum(g);
+    if (open) {
+        const int nw = w * now / before, nh = h * now / before;
+        if (HOST_DisplayIsShown()) HOST_DisplayResize(nw, nh);
+        else HOST_DisplayPlace(x, y, nw, nh);
+    }
+    GUI_FormResizeAll();
 }
 
 void GUI_FormResizeAll() {

@@ -60,6 +60,7 @@ struct FormRunGlobals {
     uint16_t tapSerial;        // serial of the form the last press went to
     Rect windowPos;            // the main window's saved position and size
     uint32_t redraws;          // counts GUI_FormRedrawAll, so that what is drawn over the forms can follow
+    int16_t minW, minH;        // smallest window at 100 % (GUI_SetMinimumWindow); 0: none
     Err (*load)(Form** out, uint32_t idOrTag);  // the form loader used by GUI_FormDo
 };
 
@@ -88,6 +89,17 @@ uint32_t GUI_FormGetTopTag();
 int16_t GUI_FormHandleEvent(Form* form, uint32_t* result, uint32_t key, bool enterFlag, bool handlerFlag);
 void GUI_FormRedrawAll();
 void GUI_FormResizeAll();
+
+// Display scale, in percent (100: the design's size; see GFX_SetDisplayScale).
+// Setting it scales the whole framework: text, the forms' scale factor, lines,
+// the window's size (in the same proportion, so that it keeps showing as much)
+// and its minimum size; the open forms are laid out again and redrawn.
+void GUI_SetDisplayScale(int16_t percent);
+// The scale the desktop asks for (the host's hint, HOST_DisplayScaleHint).
+int16_t GUI_DisplayScaleAuto();
+// The smallest window, in 100 % units, below which forms would overlap: given
+// to the window system times the display scale, and kept when the scale changes.
+void GUI_SetMinimumWindow(int16_t width, int16_t height);
 void GUI_FormDraw(Form* form, bool complete);
 void GUI_FormDrawTitle(Form* form, const char* title);
 void GUI_FormDrawTimerBar(Form* form);

@@ -91,8 +91,11 @@ bool Parse(const uint8_t* data, uint32_t size, Bitmap* bm) {
 }
 
 // The entry that suits a surface of depth S at target density D; -1 when none.
+// Away from 100 %, an entry that the target density is a whole multiple of
+// comes before a nearer one, so that its pixels stay even.
 int Choose(const Bitmap& bm, int S, int D) {
     if (bm.width <= 0 || bm.height <= 0) return -1;
+    const bool whole = GFX_DisplayScale() != 100;
     int best = -1, bestScore = 0;
     for (int i = 0; i < bm.count; ++i) {
         const Entry& e = bm.entries[i];
@@ -100,6 +103,7 @@ int Choose(const Bitmap& bm, int S, int D) {
         if ((e.width * 256 - 256) / bm.width > D) continue;
         int d = e.width * 256 / bm.width;
         int score = std::abs(D - d) / 20 - e.depth + S;
+        if (whole && d > 0 && D % d != 0) score += 1000;
         if (best < 0 || score < bestScore) {
             best = i;
             bestScore = score;
@@ -158,13 +162,17 @@ Err GFX_DrawBitmapData(Surface* s, const uint8_t* data, uint32_t size, int16_t x
     int S = s->depth, D0 = s->density;
     int scaleBase = int(GFX_GetMetric(267));
     int D = (options & GFX_BitmapScaled) ? D0 * scaleBase / 256 : D0;
+    const bool display = (options & GFX_BitmapDisplay) && !(options & GFX_BitmapScaled);
+    if (display) D = D * GFX_DisplayScale() / 100;
     int chosen = Choose(bm, S, D);
     if (chosen < 0) return gfxerr::failed;
     const Entry& e = bm.entries[chosen];
-    if (options & GFX_BitmapCentreX)
-        x -= (options & GFX_BitmapScaled) ? bm.width * scaleBase / 512 : bm.width / 2;
-    if (options & GFX_BitmapCentreY)
-        y -= (options & GFX_BitmapScaled) ? bm.height * scaleBase / 512 : bm.height / 2;
+    // Half the drawn size: at the framework scale, at the display scale, or as stored.
+    auto half = [&](int n) {
+        return (options & GFX_BitmapScaled) ? n * scaleBase / 512 : display ? n * GFX_DisplayScale() / 200 : n / 2;
+    };
+    if (options & GFX_BitmapCentreX) x -= half(bm.width);
+    if (options & GFX_BitmapCentreY) y -= half(bm.height);
     int d = e.width * 256 / bm.width;
     if (d <= 0) return gfxerr::failed;
     Box clip = DrawBox(s, v);
@@ -177,6 +185,17 @@ Err GFX_DrawBitmapData(Surface* s, const uint8_t* data, uint32_t size, int16_t x
         // Stretched to the target density; white pixels stay transparent.
         bw = Scale(s, e.width * D / d);
         bh = Scale(s, e.height * D / d);
+        // Away from 100 %, a whole multiple of the entry keeps its pixels
+        // even: it is drawn centred in the target box when it fills at
+        // least three quarters of it.
+        const int m = std::max(D / d, 1);
+        if (GFX_DisplayScale() != 100 && D % d != 0 && m * d * 4 >= D * 3) {
+            const int mw = Scale(s, e.width * m), mh = Scale(s, e.height * m);
+            bx += (bw - mw) / 2;
+            by += (bh - mh) / 2;
+            bw = mw;
+            bh = mh;
+        }
     } else {
         int sw = e.width * 256 / D0, sh = e.height * 256 / D0;
         int tw = bm.width * D / D0, th = bm.height * D / D0;

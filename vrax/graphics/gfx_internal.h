@@ -12,6 +12,7 @@ struct WindowGlobals {
     uint16_t rgb555[256];
     void* mainWindow;   // non-null while the host window is open
     int batchDepth;
+    int16_t displayScale;  // percent; 0 until set (100)
 };
 
 namespace gfx {

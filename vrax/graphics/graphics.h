@@ -67,6 +67,16 @@ void GFX_SetPalette(const Color* table);
 // The current palette (256 entries), or null when the module is not started.
 const Color* GFX_GetPalette();
 uint32_t GFX_GetMetric(uint16_t item);
+// The display scale in percent, 100 until set (and without the window
+// module). The framework's sizes follow it: metric 267 is 512 x it / 100.
+int16_t GFX_DisplayScale();
+// Sets the display scale: a multiple of 25 within 100..400 (other values are
+// brought to the nearest such one). Only the window module's own value: the
+// form runtime's GUI_SetDisplayScale tells the rest of the framework.
+void GFX_SetDisplayScale(int16_t percent);
+// Width in pixels of lines and frames at the display scale: the scale's whole
+// multiple of 100 (1 up to 175 %, 2 from 200 %, 3 from 300 %).
+int16_t GFX_LineWeight();
 
 // Draw states.
 Err GFX_DrawStateNew(DrawState** out);
@@ -133,6 +143,8 @@ Err GFX_CopyRect(Surface* dest, const DrawState* st, int16_t dx, int16_t dy, int
 constexpr uint32_t GFX_BitmapScaled = 0x40000000;
 constexpr uint32_t GFX_BitmapCentreX = 0x10000000;
 constexpr uint32_t GFX_BitmapCentreY = 0x20000000;
+// Drawn at the display scale (GFX_DisplayScale): at 100 % as without it.
+constexpr uint32_t GFX_BitmapDisplay = 0x08000000;
 Err GFX_BitmapInfo(uint32_t idOrTag, uint16_t* width, uint16_t* height, uint32_t* depthMask, uint32_t* reserved);
 Err GFX_DrawBitmap(Surface* s, const DrawState* st, uint32_t idOrTag, int16_t x, int16_t y, uint32_t options);
 // The same from the bytes of a BMAP resource.

@@ -97,33 +97,52 @@ Err Line(Surface* s, const DrawState* st, int x1, int y1, int x2, int y2, int32_
     return 0;
 }
 
+// A level or upright line as thick as the display scale's line weight, grown
+// downwards or to the right; other lines stay one pixel wide.
+Err WeightedLine(Surface* s, const DrawState* st, int x1, int y1, int x2, int y2, int32_t color, bool grey) {
+    const int weight = GFX_LineWeight();
+    if (weight <= 1 || (x1 != x2 && y1 != y2)) return Line(s, st, x1, y1, x2, y2, color, grey);
+    const bool level = y1 == y2;
+    for (int k = 0; k < weight; ++k) {
+        const int dx = level ? 0 : k, dy = level ? k : 0;
+        Line(s, st, x1 + dx, y1 + dy, x2 + dx, y2 + dy, color, grey);
+    }
+    return 0;
+}
+
+// A frame as thick as the line weight, grown inwards, so that it keeps to
+// its rectangle as a one-pixel frame does.
+void Frame(Surface* s, const DrawState* st, int x, int y, int w, int h, int32_t color, bool grey) {
+    const int weight = GFX_LineWeight();
+    for (int k = 0; k < std::max(weight, 1); ++k) {
+        if (k > 0 && (w - 2 * k <= 0 || h - 2 * k <= 0)) break;
+        const int l = x + k, t = y + k, r = x + w - 1 - k, b = y + h - 1 - k;
+        Line(s, st, l, t, r, t, color, grey);
+        Line(s, st, l, t, l, b, color, grey);
+        Line(s, st, r, t, r, b, color, grey);
+        Line(s, st, l, b, r, b, color, grey);
+    }
+}
+
 }  // namespace
 
 Err GFX_DrawLine(Surface* s, const DrawState* st, int16_t x1, int16_t y1, int16_t x2, int16_t y2, int32_t color) {
-    return Line(s, st, x1, y1, x2, y2, color, false);
+    return WeightedLine(s, st, x1, y1, x2, y2, color, false);
 }
 
 Err GFX_DrawGreyLine(Surface* s, const DrawState* st, int16_t x1, int16_t y1, int16_t x2, int16_t y2,
                      int32_t color) {
-    return Line(s, st, x1, y1, x2, y2, color, true);
+    return WeightedLine(s, st, x1, y1, x2, y2, color, true);
 }
 
 Err GFX_FrameRect(Surface* s, const DrawState* st, int16_t x, int16_t y, int16_t w, int16_t h, int32_t color) {
-    int r = x + w - 1, b = y + h - 1;
-    Line(s, st, x, y, r, y, color, false);
-    Line(s, st, x, y, x, b, color, false);
-    Line(s, st, r, y, r, b, color, false);
-    Line(s, st, x, b, r, b, color, false);
+    Frame(s, st, x, y, w, h, color, false);
     return 0;
 }
 
 Err GFX_FrameGreyRect(Surface* s, const DrawState* st, int16_t x, int16_t y, int16_t w, int16_t h, int32_t color) {
     if (!s || !s->isWindow) return 0;
-    int r = x + w - 1, b = y + h - 1;
-    Line(s, st, x, y, r, y, color, true);
-    Line(s, st, x, y, x, b, color, true);
-    Line(s, st, r, y, r, b, color, true);
-    Line(s, st, x, b, r, b, color, true);
+    Frame(s, st, x, y, w, h, color, true);
     return 0;
 }
 

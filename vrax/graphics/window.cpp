@@ -126,10 +126,16 @@ Err GFX_WindowStart() {
     }
     g->mainWindow = g;
     SetIcon();
+    // The desktop's scale until the application says otherwise; the window
+    // opens at its size times the scale.
+    GFX_SetDisplayScale(int16_t(HOST_DisplayScaleHint()));
+    const int pct = GFX_DisplayScale();
+    if (pct != 100) HOST_DisplayPlace(-1, -1, kWindowWidth * pct / 100, kWindowHeight * pct / 100);
     char wid[51], hei[51];
     if (ResourceString(TAG("SWID"), wid, sizeof wid) > 0 && ResourceString(TAG("SHEI"), hei, sizeof hei) > 0) {
         long w = std::strtol(wid, nullptr, 10), h = std::strtol(hei, nullptr, 10);
-        if (w > 0 && h > 0 && w < 10000 && h < 10000) HOST_DisplayPlace(-1, -1, int(w), int(h));
+        if (w > 0 && h > 0 && w < 10000 && h < 10000)
+            HOST_DisplayPlace(-1, -1, int(w) * pct / 100, int(h) * pct / 100);
     }
     HOST_DisplaySetTitle(title);
     return 0;
@@ -165,6 +171,20 @@ void GFX_SetPalette(const Color* table) {
     }
 }
 
+int16_t GFX_DisplayScale() {
+    WindowGlobals* g = Globals();
+    return g && g->displayScale > 0 ? g->displayScale : int16_t(100);
+}
+
+void GFX_SetDisplayScale(int16_t percent) {
+    WindowGlobals* g = Globals();
+    if (!g) return;
+    const int p = std::clamp((int(percent) + 12) / 25 * 25, 100, 400);
+    g->displayScale = int16_t(p);
+}
+
+int16_t GFX_LineWeight() { return int16_t(GFX_DisplayScale() / 100); }
+
 const Color* GFX_GetPalette() {
     WindowGlobals* g = Globals();
     return g ? g->palette : nullptr;
@@ -183,7 +203,7 @@ uint32_t GFX_GetMetric(uint16_t item) {
         case 259: case 264: return 32768;
         case 260: return 1;
         case 262: case 263: case 265: return 1;
-        case 267: return 512;
+        case 267: return uint32_t(512 * GFX_DisplayScale() / 100);
         case 269: return open ? uint32_t(HOST_DisplayPixelsPer25mm()) : 42;
         default: return 0;
     }

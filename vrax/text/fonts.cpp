@@ -259,10 +259,18 @@ Err GFX_GraphicsStart() {
     GraphicsGlobals* g = nullptr;
     if (MOD_Register(&g, modid::graphics) != 0 || !g) return errc::noMemory;
     g->option1 = 1;
-    g->option2 = 100;
-    g->scaleBase = int16_t(GFX_GetMetric(267));
-    g->topMargin = g->bottomMargin = 3;
+    FNT_FollowDisplayScale();
     return 0;
+}
+
+void FNT_FollowDisplayScale() {
+    GraphicsGlobals* g = Globals();
+    if (!g) return;
+    const int pct = GFX_DisplayScale();
+    g->option2 = pct;
+    g->scaleBase = int16_t(GFX_GetMetric(267));
+    g->topMargin = g->bottomMargin = int16_t(3 * pct / 100);
+    CloseFonts(g);
 }
 
 Err GFX_GraphicsStop() {

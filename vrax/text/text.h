@@ -38,6 +38,10 @@ int16_t FNT_Ascent(uint32_t font);
 // font scale percentage (setting it empties the font cache).
 void FNT_SetOption(int16_t option, int32_t value);
 int32_t FNT_GetOption(int16_t option);
+// Takes the window module's display scale (GFX_DisplayScale): the font scale
+// percentage becomes it, symbol glyphs and line margins follow it, and the
+// font cache is emptied.
+void FNT_FollowDisplayScale();
 
 namespace vrax_detail {
 template <class T>

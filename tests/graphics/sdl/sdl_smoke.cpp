@@ -14,6 +14,7 @@ namespace {
 TEST(SdlDisplay, DrawsAndReadsBack) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("BRISQUEL_SCALE", "1", 1);  // whatever scale the desktop running the test has
     ASSERT_EQ(MEM_Start(), 0);
     ASSERT_EQ(GFX_WindowStart(), 0);
     // The window appears with its first frame, not before.
@@ -73,6 +74,45 @@ TEST(SdlDisplay, DrawsAndReadsBack) {
     GFX_WindowStop();
     EXPECT_FALSE(HOST_DisplayIsOpen());
     MEM_Stop();
+}
+
+// A place saved on a display that is gone is not used: the window opens on
+// the screen there is. A place on it is kept. A minimum size holds.
+TEST(SdlDisplay, OpensOnScreenAndKeepsItsMinimum) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("BRISQUEL_SCALE", "1", 1);
+    const struct {
+        int x, y;
+        bool kept;
+    } places[] = {{5000, 4000, false}, {2000, 10, false}, {100, 50, true}};
+    for (const auto& p : places) {
+        ASSERT_EQ(MEM_Start(), 0);
+        ASSERT_EQ(GFX_WindowStart(), 0);
+        HOST_DisplayPlace(p.x, p.y, 640, 400);
+        HOST_DisplayPresent();
+        ASSERT_TRUE(HOST_DisplayIsShown());
+        int x = -1, y = -1, w = 0, h = 0;
+        ASSERT_TRUE(HOST_DisplayGetPlace(&x, &y, &w, &h));
+        if (p.kept) {
+            EXPECT_EQ(x, p.x);
+            EXPECT_EQ(y, p.y);
+        } else {
+            EXPECT_GE(x, 0) << p.x;
+            EXPECT_LT(x + 100, 1024) << p.x;  // the dummy driver's screen is 1024 x 768
+            EXPECT_GE(y, 0) << p.y;
+            EXPECT_LT(y + 40, 768) << p.y;
+        }
+        EXPECT_EQ(w, 640);
+        EXPECT_EQ(h, 400);
+        HOST_DisplaySetMinimumSize(700, 450);
+        HOST_DisplayResize(500, 300);
+        ASSERT_TRUE(HOST_DisplayGetSize(&w, &h));
+        EXPECT_EQ(w, 700);
+        EXPECT_EQ(h, 450);
+        GFX_WindowStop();
+        MEM_Stop();
+    }
+    unsetenv("BRISQUEL_SCALE");
 }
 
 }  // namespace
