@@ -334,7 +334,10 @@ bool TapRow(const char* tag, int row) {
     int top = int(c->word), rows = LST_Rows(c), lh = LST_LineHeight(c);
     if (row < top || row >= top + rows || row >= CTL_GetCount(c))
         return Fail(std::string("row ") + std::to_string(row) + " of " + tag + " is not shown");
-    TapAt(f->bounds.x + c->bounds.x + c->bounds.w / 2, f->bounds.y + c->bounds.y + (row - top) * lh + lh / 2);
+    // An open pop-up list lies in window coordinates, over every form.
+    const bool popped = c->flags & ctlflag::popped;
+    TapAt((popped ? 0 : f->bounds.x) + c->bounds.x + c->bounds.w / 2,
+          (popped ? 0 : f->bounds.y) + c->bounds.y + (row - top) * lh + lh / 2);
     return true;
 }
 
