@@ -337,8 +337,16 @@ void ShowStage(Form* f) {
     // The list keeps the choice the user makes in it (a redraw while it is
     // open must not undo it); its selection is set when the form opens.
     Control* trig = CTL_Find(f, TAG("stgt"));
+    if (!trig) return;
+    // Pregnancy and lactation change only women's references: a man is not
+    // asked.
+    if (App().prefs.gender == 1) {
+        if (CTL_IsVisible(trig)) CTL_Hide(trig);
+        return;
+    }
     SetText(f, TAG("stgt"), kStageNames[stage]);
-    if (trig) CTL_Draw(trig);
+    if (!CTL_IsVisible(trig)) CTL_Show(trig, true);
+    CTL_Draw(trig);
 }
 
 void Refresh(Form* f, NutrientsFormState* st) {
