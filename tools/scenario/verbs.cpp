@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "app/records/decimal_use.h"
@@ -44,6 +46,22 @@ Tag ScenarioId(const std::string& word) {
     char t[4] = {'0', '0', '0', '0'};
     for (size_t i = 0; i < 4 && i < word.size(); ++i) t[i] = word[i];
     return MakeTag(t[0], t[1], t[2], t[3]);
+}
+
+bool ScenarioPlace(const std::string& where, std::string* folder) {
+    const std::string& data = ScenarioDataFolder();
+    if (where == "docs") *folder = data + "/Documents";
+    else if (where == "desk") *folder = data + "/Desktop";
+    else if (where == "prog") *folder = data + "/Documents/Brisquel";
+    else return false;
+    return true;
+}
+
+bool ScenarioReadFile(const std::string& path, std::vector<uint8_t>* out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    out->assign(std::istreambuf_iterator<char>(in), {});
+    return true;
 }
 
 bool ScenarioDay(const std::string& word, uint32_t* day) {
