@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/core/globals.h"
+#include "app/core/listdraw.h"
 #include "app/main/mainscreen.h"
 #include "app/records/calc.h"
 #include "app/records/decimal_use.h"
@@ -228,13 +229,9 @@ void AppDrawWeekGraph(Form* f, int16_t tab, int16_t days, const WeekGraphData* d
 
     Control* graph = CTL_Find(f, TAG("grph"));
     if (!graph) return;
-    Surface* s = static_cast<Surface*>(f->surface);
-    bool release = false;
-    if (!s) {
-        if (GFX_SurfaceOfWindow(&s) != 0 || !s) return;
-        release = true;
-    }
-    GFX_SetDrawWindow(s, nullptr);
+    AppDrawSurface surface(f);
+    Surface* s = surface.get();
+    if (!s) return;
     DrawState st;
     GFX_DrawStateInit(&st);
     Rect r = graph->bounds;
@@ -365,5 +362,4 @@ void AppDrawWeekGraph(Form* f, int16_t tab, int16_t days, const WeekGraphData* d
     if (unit && *unit) Text(s, &st, 0x81, unit, int16_t(r.x + 4), bandY, 0x000000);
 
     GFX_FrameRect(s, &st, int16_t(r.x - 1), int16_t(r.y - 1), int16_t(r.w + 2), int16_t(r.h + 2), int32_t(kFrame[tab]));
-    if (release) GFX_SurfaceDestroy(&s);
 }

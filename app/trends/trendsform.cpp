@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "app/core/globals.h"
+#include "app/core/listdraw.h"
 #include "app/interchange/csvexport.h"
 #include "app/records/items.h"
 #include "app/records/logs.h"
@@ -563,18 +564,13 @@ void ShowFigures(Form* f, const TrendsView& v) {
 void DrawChart(Form* f, const TrendsView& v) {
     Control* c = CTL_Find(f, TAG("chrt"));
     if (!c || !CTL_IsVisible(c)) return;
-    Surface* s = static_cast<Surface*>(f->surface);
-    bool release = false;
-    if (!s) {
-        if (GFX_SurfaceOfWindow(&s) != 0 || !s) return;
-        release = true;
-    }
-    GFX_SetDrawWindow(s, nullptr);
+    AppDrawSurface surface(f);
+    Surface* s = surface.get();
+    if (!s) return;
     Rect r = c->bounds;
     r.x = int16_t(r.x + f->bounds.x);
     r.y = int16_t(r.y + f->bounds.y);
     TrendsDrawChart(s, r, v);
-    if (release) GFX_SurfaceDestroy(&s);
 }
 
 void FillStats(Form* f, TrendsScreen* t) {
