@@ -566,11 +566,23 @@ NutrientsFormState* NutrientsGetState() {
     return st;
 }
 
-bool NutrientsRowPoint(Form* f, int16_t stat, int16_t* x, int16_t* y) {
-    NutrientsFormState* st = NutrientsGetState();
+namespace {
+
+// The state and the list's geometry of an open form; false without them.
+bool ListGeometry(Form* f, NutrientsFormState** st, Geometry* geo) {
+    *st = NutrientsGetState();
     Control* list = f ? CTL_Find(f, TAG("list")) : nullptr;
-    if (!st || !list) return false;
-    Geometry geo = GeometryOf(f, list);
+    if (!*st || !list) return false;
+    *geo = GeometryOf(f, list);
+    return true;
+}
+
+}  // namespace
+
+bool NutrientsRowPoint(Form* f, int16_t stat, int16_t* x, int16_t* y) {
+    NutrientsFormState* st = nullptr;
+    Geometry geo;
+    if (!ListGeometry(f, &st, &geo)) return false;
     for (int16_t r = st->firstRow; r < int16_t(st->shown.size()) && r < st->firstRow + st->visibleRows; ++r)
         if (st->shown[size_t(r)].stat == stat) {
             *x = int16_t(geo.col[0] + 8);
@@ -581,18 +593,17 @@ bool NutrientsRowPoint(Form* f, int16_t stat, int16_t* x, int16_t* y) {
 }
 
 bool NutrientsBarPoint(Form* f, int16_t stat, int16_t* x, int16_t* y) {
-    Control* list = f ? CTL_Find(f, TAG("list")) : nullptr;
-    if (!list || !NutrientsRowPoint(f, stat, x, y)) return false;
-    Geometry geo = GeometryOf(f, list);
+    NutrientsFormState* st = nullptr;
+    Geometry geo;
+    if (!ListGeometry(f, &st, &geo) || !NutrientsRowPoint(f, stat, x, y)) return false;
     *x = int16_t(geo.col[4] + 3);
     return true;
 }
 
 bool NutrientsArrowPoint(Form* f, bool down, int16_t* x, int16_t* y) {
-    NutrientsFormState* st = NutrientsGetState();
-    Control* list = f ? CTL_Find(f, TAG("list")) : nullptr;
-    if (!st || !list) return false;
-    Geometry geo = GeometryOf(f, list);
+    NutrientsFormState* st = nullptr;
+    Geometry geo;
+    if (!ListGeometry(f, &st, &geo)) return false;
     bool shown = down ? st->firstRow + st->visibleRows < int16_t(st->shown.size()) : st->firstRow > 0;
     const Rect& r = down ? geo.down : geo.up;
     *x = int16_t(f->bounds.x + r.x + r.w / 2);
