@@ -395,11 +395,6 @@ const TrendsView* TrendsShownView() {
     return screen ? &screen->view : nullptr;
 }
 
-void TrendsMakeView(int16_t kind, int16_t stat, int16_t range, uint32_t today, TrendsView* view) {
-    TrendsScreen* screen = State();
-    MakeView(screen ? &screen->cache : nullptr, kind, stat, range, today, view, {});
-}
-
 void TrendsDrawChart(Surface* s, const Rect& r, const TrendsView& view) {
     DrawState st;
     GFX_DrawStateInit(&st);
