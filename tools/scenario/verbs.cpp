@@ -9,6 +9,8 @@
 #include <iterator>
 #include <vector>
 
+#include "app/records/dbfile.h"
+#include "app/records/dbset.h"
 #include "app/records/decimal_use.h"
 #include "host/host.h"
 #include "vrax/support/dates.h"
@@ -85,4 +87,16 @@ void ScenarioTap(int x, int y) {
         e.button = 1;
         HOST_PostEvent(e);
     }
+}
+
+std::string ScenarioDamagedLogRecord(const char* logName, const std::string& what, uint32_t day) {
+    DietDb db(logName, kDietModeReadWrite);
+    if (!db) return "cannot open the " + what;
+    DietStampLogHeader(db.get());
+    int16_t insert = 0;
+    int16_t found = DietFindRange(db.get(), day + 86400, 0xFFFFFFFFu, &insert, false);
+    int16_t index = found >= 0 ? found : insert;
+    if (DietDbInsert(db.get(), index, 6) != 0) return "cannot insert the record";
+    const uint8_t bytes[6] = {uint8_t(day >> 24), uint8_t(day >> 16), uint8_t(day >> 8), uint8_t(day), 0xAB, 0xCD};
+    return DietDbWrite(db.get(), index, bytes, 6) == 0 ? "" : "cannot write the record";
 }

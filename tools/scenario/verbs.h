@@ -47,3 +47,7 @@ bool ScenarioDay(const std::string& word, uint32_t* day);
 bool ScenarioNumber(const std::string& word, Decimal* value);
 // A tap (button down and up) at a window point.
 void ScenarioTap(int x, int y);
+// Puts a damaged record into a log before the program starts: six bytes, the
+// day's date and two of nothing, after the day's other entries; `what` names
+// the log in the answer ("" on success).
+std::string ScenarioDamagedLogRecord(const char* logName, const std::string& what, uint32_t day);
