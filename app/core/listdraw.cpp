@@ -1,5 +1,6 @@
 #include "app/core/listdraw.h"
 
+#include "vrax/controls/control.h"
 #include "vrax/text/text.h"
 
 namespace {
@@ -17,6 +18,13 @@ AppDrawSurface::AppDrawSurface(Form* f) {
 
 AppDrawSurface::~AppDrawSurface() {
     if (release_) GFX_SurfaceDestroy(&surface_);
+}
+
+Rect AppWindowBounds(const Form* f, const Control* c) {
+    Rect r = c->bounds;
+    r.x = int16_t(r.x + f->bounds.x);
+    r.y = int16_t(r.y + f->bounds.y);
+    return r;
 }
 
 int16_t AppListArrowWidth() { return int16_t(FNT_LineHeight(kArrowFont) + 6); }

@@ -1,14 +1,15 @@
 // Drawing shared by the screens that draw lists and graphs into a form's
-// gadget themselves: the surface to draw on and the scroll arrows of a list.
+// gadget themselves: the surface to draw on, where a control is on it, and
+// the scroll arrows of a list.
 #pragma once
 #include <cstdint>
 
 #include "vrax/forms/form.h"
 #include "vrax/graphics/graphics.h"
 
-// The surface of the form, or while the form has none (it is not shown in a
-// window of its own) the window's surface, released again at the end of the
-// drawing; drawing is not clipped to a window. Null when neither is there.
+// The form's surface or, when it has none yet, a surface of the window made
+// for this drawing and released at its end; either way with no draw window,
+// so that window coordinates reach the whole window. Null when there is none.
 class AppDrawSurface {
 public:
     explicit AppDrawSurface(Form* f);
@@ -22,6 +23,9 @@ private:
     Surface* surface_ = nullptr;
     bool release_ = false;
 };
+
+// A control's bounds in window coordinates (drawing on the surface).
+Rect AppWindowBounds(const Form* f, const Control* c);
 
 // The width of a list's column of scroll arrows.
 int16_t AppListArrowWidth();

@@ -78,9 +78,7 @@ void DrawFrame(Form* f) {
         if (!c) continue;
         int16_t textIndex = tag == TAG("lcal") && App().prefs.calorieAdjust != 0 ? 1 : 0;
         const char* text = CTL_GetItemText(c, textIndex);
-        Rect r = c->bounds;
-        r.x = int16_t(r.x + f->bounds.x);
-        r.y = int16_t(r.y + f->bounds.y);
+        Rect r = AppWindowBounds(f, c);
         GFX_FillRect(s, &st, r.x, r.y, r.w, r.h, int32_t(kCaptionBack), 0);
         GFX_SetFontId(&st, uint32_t(c->font));
         GFX_SetForeColor(&st, 0x000000);

@@ -76,9 +76,7 @@ struct Geometry {
 
 Geometry GeometryOf(Form* f, Control* list) {
     Geometry g{};
-    g.area = list->bounds;
-    g.area.x = int16_t(g.area.x + f->bounds.x);
-    g.area.y = int16_t(g.area.y + f->bounds.y);
+    g.area = AppWindowBounds(f, list);
     g.rowH = RowHeight();
     g.rows = int16_t(std::max(1, (list->bounds.h - 4) / g.rowH));
     int16_t aw = AppListArrowWidth();

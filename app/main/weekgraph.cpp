@@ -234,9 +234,7 @@ void AppDrawWeekGraph(Form* f, int16_t tab, int16_t days, const WeekGraphData* d
     if (!s) return;
     DrawState st;
     GFX_DrawStateInit(&st);
-    Rect r = graph->bounds;
-    r.x = int16_t(r.x + f->bounds.x);
-    r.y = int16_t(r.y + f->bounds.y);
+    Rect r = AppWindowBounds(f, graph);
     int16_t f1 = FNT_LineHeight(1), f0 = FNT_LineHeight(0);
     GFX_FillRect(s, &st, r.x, r.y, r.w, f1, 0xCCCCCC, 0);
     GFX_FillRect(s, &st, r.x, int16_t(r.y + r.h - f0), r.w, f0, 0xCCCCCC, 0);

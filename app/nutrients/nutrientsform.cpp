@@ -181,9 +181,7 @@ int16_t HeaderHeight() { return int16_t(FNT_LineHeight(kHeaderFont) + 2); }
 
 Geometry GeometryOf(Form* f, Control* list) {
     Geometry g{};
-    g.area = list->bounds;
-    g.area.x = int16_t(g.area.x + f->bounds.x);
-    g.area.y = int16_t(g.area.y + f->bounds.y);
+    g.area = AppWindowBounds(f, list);
     g.rowH = RowHeight();
     g.headH = HeaderHeight();
     g.rows = int16_t(std::max(1, (list->bounds.h - 4 - g.headH) / g.rowH));

@@ -562,9 +562,7 @@ void DrawChart(Form* f, const TrendsView& v) {
     AppDrawSurface surface(f);
     Surface* s = surface.get();
     if (!s) return;
-    Rect r = c->bounds;
-    r.x = int16_t(r.x + f->bounds.x);
-    r.y = int16_t(r.y + f->bounds.y);
+    Rect r = AppWindowBounds(f, c);
     TrendsDrawChart(s, r, v);
 }
 
