@@ -153,25 +153,6 @@ std::unordered_map<Tag, Item> LoadItems(int16_t kind, Unpack unpack) {
 
 using Progress = std::function<bool(int32_t index, int32_t count)>;
 
-// The targets of the person on a day, by the group (they change with age only).
-class SettingsByGroup {
-public:
-    const NutrientSetting& For(uint32_t day) {
-        bool plausible = true;
-        NutrientPerson person = NutrientPersonFor(day, &plausible);
-        int key = plausible ? NutrientGroupOf(person) : -1;
-        auto it = settings_.find(key);
-        if (it == settings_.end()) {
-            it = settings_.emplace(key, NutrientSetting{}).first;
-            NutrientSettingFor(day, &it->second);
-        }
-        return it->second;
-    }
-
-private:
-    std::unordered_map<int, NutrientSetting> settings_;
-};
-
 bool FoodRows(std::string* out, int32_t* rows, const Progress& progress, bool percents) {
     const AppGlobals& g = App();
     std::vector<std::vector<uint8_t>> log;
@@ -188,7 +169,7 @@ bool FoodRows(std::string* out, int32_t* rows, const Progress& progress, bool pe
         if (percents)
             for (int s : stats) head.text(WithUnit(Bounded(g.nutrients[s].name, sizeof g.nutrients[s].name), "% of target"));
     }
-    SettingsByGroup settings;
+    NutrientSettingsByGroup settings;
     const bool mcg = g.prefs.vitaminAUnit == 1;
     // A day's entries by meal: the log keeps an entry where it was added
     // even when its meal is changed later.

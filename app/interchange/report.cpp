@@ -58,20 +58,8 @@ struct ReportSources {
     LogImage foods, acti, meas;
     std::unordered_map<Tag, FoodItem> foodItems;
     std::unordered_map<Tag, std::string> actiNames;
-    // The targets by the person's group on a day (they change with age only).
-    mutable std::unordered_map<int, NutrientSetting> settings;
-
-    const NutrientSetting& SettingFor(uint32_t day) const {
-        bool plausible = true;
-        NutrientPerson person = NutrientPersonFor(day, &plausible);
-        int key = plausible ? NutrientGroupOf(person) : -1;
-        auto it = settings.find(key);
-        if (it == settings.end()) {
-            it = settings.emplace(key, NutrientSetting{}).first;
-            NutrientSettingFor(day, &it->second);
-        }
-        return it->second;
-    }
+    // The targets by the person's group on a day.
+    mutable NutrientSettingsByGroup settings;
 
     explicit ReportSources(const ReportOptions& o) {
         const AppGlobals& g = App();
@@ -151,7 +139,7 @@ void FoodSection(const ReportSources& src, uint32_t day, const ReportOptions& o,
     size_t i = log.first(day);
     if (!log.open || i >= log.records.size()) return;
     const AppGlobals& g = App();
-    const NutrientSetting* setting = o.percents ? &src.SettingFor(day) : nullptr;
+    const NutrientSetting* setting = o.percents ? &src.settings.For(day) : nullptr;
     DayTotals totals;
     for (Decimal& d : totals.amount) d = DietDecimal(0);
     out->append(o.headings[0]).push_back('\n');

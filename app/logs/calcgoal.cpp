@@ -9,6 +9,7 @@
 
 #include "app/core/datepick.h"
 #include "app/core/globals.h"
+#include "app/core/listdraw.h"
 #include "app/main/mainscreen.h"
 #include "app/records/decimal_use.h"
 #include "vrax/controls/controls.h"
@@ -191,13 +192,9 @@ void FramePlans(Form* f) {
     Control* first = CTL_Find(f, TAG("norm"));
     Control* last = CTL_Find(f, TAG("plnb"));
     if (!first || !last) return;
-    Surface* s = static_cast<Surface*>(f->surface);
-    bool release = false;
-    if (!s) {
-        if (GFX_SurfaceOfWindow(&s) != 0) return;
-        release = true;
-    }
-    GFX_SetDrawWindow(s, nullptr);
+    AppDrawSurface surface(f);
+    Surface* s = surface.get();
+    if (!s) return;
     DrawState st;
     GFX_DrawStateInit(&st);
     int16_t x = int16_t(f->bounds.x + first->bounds.x - 3);
@@ -205,7 +202,6 @@ void FramePlans(Form* f) {
     int16_t w = int16_t(last->bounds.x + last->bounds.w - first->bounds.x + 6);
     int16_t h = int16_t(last->bounds.y + last->bounds.h - first->bounds.y + 6);
     GFX_FrameRect(s, &st, x, y, w, h, int32_t(f->colors[fcFrame]));
-    if (release) GFX_SurfaceDestroy(&s);
 }
 
 void PlanOpen(Form* f) {

@@ -7,6 +7,7 @@
 
 #include "app/core/datepick.h"
 #include "app/core/globals.h"
+#include "app/core/listdraw.h"
 #include "app/core/savealert.h"
 #include "app/items/fooddb.h"
 #include "app/logs/calcgoal.h"
@@ -55,23 +56,12 @@ void SetFieldText(Form* f, Tag tag, const char* text) {
     if (c && std::strcmp(CTL_GetItemText(c, 0), text) != 0) CTL_SetText(c, 0, text);
 }
 
-Surface* FormSurface(Form* f, bool* release) {
-    *release = false;
-    Surface* s = static_cast<Surface*>(f->surface);
-    if (!s) {
-        if (GFX_SurfaceOfWindow(&s) != 0 || !s) return nullptr;
-        *release = true;
-    }
-    GFX_SetDrawWindow(s, nullptr);
-    return s;
-}
-
 // The frame of the totals block and the row captions, drawn in black on the
 // list's green; "Net Cals:" instead of "Calories:" while exercise calories are
 // subtracted.
 void DrawFrame(Form* f) {
-    bool release = false;
-    Surface* s = FormSurface(f, &release);
+    AppDrawSurface surface(f);
+    Surface* s = surface.get();
     if (!s) return;
     DrawState st;
     GFX_DrawStateInit(&st);
@@ -88,9 +78,7 @@ void DrawFrame(Form* f) {
         if (!c) continue;
         int16_t textIndex = tag == TAG("lcal") && App().prefs.calorieAdjust != 0 ? 1 : 0;
         const char* text = CTL_GetItemText(c, textIndex);
-        Rect r = c->bounds;
-        r.x = int16_t(r.x + f->bounds.x);
-        r.y = int16_t(r.y + f->bounds.y);
+        Rect r = AppWindowBounds(f, c);
         GFX_FillRect(s, &st, r.x, r.y, r.w, r.h, int32_t(kCaptionBack), 0);
         GFX_SetFontId(&st, uint32_t(c->font));
         GFX_SetForeColor(&st, 0x000000);
@@ -99,7 +87,6 @@ void DrawFrame(Form* f) {
         TXT_DrawText(s, &st, text, int16_t(std::strlen(text)), int16_t(r.x + 2), int16_t(r.y + (r.h - lh) / 2));
         GFX_SetTextFlags(&st, 0);
     }
-    if (release) GFX_SurfaceDestroy(&s);
 }
 
 // A total cut to `decimals` places, without trailing zeros; empty for -999.

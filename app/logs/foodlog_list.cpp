@@ -6,6 +6,7 @@
 
 #include "app/core/appstrings.h"
 #include "app/core/globals.h"
+#include "app/core/listdraw.h"
 #include "app/logs/foodlog_internal.h"
 #include "app/records/dbfile.h"
 #include "app/records/dbset.h"
@@ -22,14 +23,10 @@ constexpr uint32_t kListBack = 0xCCFF99;
 constexpr uint32_t kListText = 0x006666;
 constexpr uint32_t kHeaderFont = 1;
 constexpr uint32_t kEntryFont = 129;
-constexpr uint32_t kArrowFont = 5;
 
 int16_t RowHeight() {
     return int16_t(std::max(FNT_LineHeight(kHeaderFont), FNT_LineHeight(kEntryFont)) + 2);
 }
-
-// Width of the column at the right that holds the scroll arrows.
-int16_t ArrowWidth() { return int16_t(FNT_LineHeight(kArrowFont) + 6); }
 
 // Every row of the list for the date with the meals' expanded flags.
 void BuildRows(FoodLogState* st, FileRec* log, uint32_t date, int16_t first) {
@@ -79,12 +76,10 @@ struct Geometry {
 
 Geometry GeometryOf(Form* f, Control* list) {
     Geometry g{};
-    g.area = list->bounds;
-    g.area.x = int16_t(g.area.x + f->bounds.x);
-    g.area.y = int16_t(g.area.y + f->bounds.y);
+    g.area = AppWindowBounds(f, list);
     g.rowH = RowHeight();
     g.rows = int16_t(std::max(1, (list->bounds.h - 4) / g.rowH));
-    int16_t aw = ArrowWidth();
+    int16_t aw = AppListArrowWidth();
     g.up = Rect{int16_t(list->bounds.x + list->bounds.w - aw - 1), int16_t(list->bounds.y + 1), aw, g.rowH};
     g.down = Rect{g.up.x, int16_t(list->bounds.y + list->bounds.h - g.rowH - 1), aw, g.rowH};
     return g;
@@ -160,17 +155,6 @@ void DrawExpander(Surface* s, DrawState* st, int16_t x, int16_t y, bool expanded
     if (!expanded) GFX_FillRect(s, st, int16_t(x + mid), int16_t(y + inset), w, len, int32_t(color), 0);
 }
 
-void DrawArrow(Surface* s, DrawState* st, const Rect& r, int16_t fx, int16_t fy, bool up) {
-    GFX_FillRect(s, st, int16_t(r.x + fx), int16_t(r.y + fy), r.w, r.h, int32_t(kListText), 0);
-    GFX_SetFontId(st, kArrowFont);
-    GFX_SetForeColor(st, kListBack);
-    GFX_SetBackColor(st, kListText);
-    GFX_SetTextFlags(st, 0);
-    const char glyph[2] = {char(up ? 1 : 2), 0};
-    int16_t gw = TXT_GetWidth(st, glyph, 1);
-    TXT_DrawText(s, st, glyph, 1, int16_t(r.x + fx + (r.w - gw) / 2), int16_t(r.y + fy + (r.h - FNT_LineHeight(kArrowFont)) / 2));
-}
-
 }  // namespace
 
 FoodLogState* FoodLogGetState() {
@@ -238,19 +222,15 @@ void FoodLogDrawList(Form* f, FoodLogState* st, uint32_t date) {
     Select(st, before);
 
     // Drawing.
-    Surface* s = static_cast<Surface*>(f->surface);
-    bool release = false;
-    if (!s) {
-        if (GFX_SurfaceOfWindow(&s) != 0 || !s) return;
-        release = true;
-    }
-    GFX_SetDrawWindow(s, nullptr);
+    AppDrawSurface surface(f);
+    Surface* s = surface.get();
+    if (!s) return;
     DrawState ds;
     GFX_DrawStateInit(&ds);
     const Rect& a = geo.area;
     GFX_FillRect(s, &ds, a.x, a.y, a.w, a.h, int32_t(kListBack), 0);
     GFX_FrameRect(s, &ds, a.x, a.y, a.w, a.h, int32_t(kListText));
-    int16_t aw = ArrowWidth();
+    int16_t aw = AppListArrowWidth();
     int16_t textRight = int16_t(a.x + a.w - aw - 4);
     int16_t shown = 0;
     for (int16_t r = st->firstRow; r < total && shown < geo.rows; ++r, ++shown) {
@@ -276,9 +256,8 @@ void FoodLogDrawList(Form* f, FoodLogState* st, uint32_t date) {
     }
     st->visibleRows = shown;
     st->moreBelow = st->firstRow + shown < total;
-    if (st->firstRow > 0) DrawArrow(s, &ds, geo.up, f->bounds.x, f->bounds.y, true);
-    if (st->moreBelow) DrawArrow(s, &ds, geo.down, f->bounds.x, f->bounds.y, false);
-    if (release) GFX_SurfaceDestroy(&s);
+    if (st->firstRow > 0) AppDrawListArrow(s, &ds, geo.up, f->bounds.x, f->bounds.y, true, kListBack, kListText);
+    if (st->moreBelow) AppDrawListArrow(s, &ds, geo.down, f->bounds.x, f->bounds.y, false, kListBack, kListText);
     log.close();
     FillHiddenLists(f, st);
 

@@ -12,6 +12,7 @@
 
 #include "app/core/appstrings.h"
 #include "app/core/globals.h"
+#include "app/core/listdraw.h"
 #include "app/logs/foodadd.h"
 #include "app/records/dbfile.h"
 #include "app/records/dbset.h"
@@ -441,13 +442,9 @@ void DietItemListDrawEmpty(Form* form, int16_t kind) {
     if (noMatch && field && CTL_GetItemText(field, 0)[0]) message = noMatch;
     const char* text = message ? CTL_GetItemText(message, 0)
                                : (kind == kKindFood ? "No matching foods found" : "Activities DB missing or empty");
-    Surface* s = static_cast<Surface*>(form->surface);
-    bool own = false;
-    if (!s) {
-        if (GFX_SurfaceOfWindow(&s) != 0 || !s) return;
-        own = true;
-    }
-    GFX_SetDrawWindow(s, nullptr);
+    AppDrawSurface surface(form);
+    Surface* s = surface.get();
+    if (!s) return;
     DrawState st;
     GFX_DrawStateInit(&st);
     GFX_SetFontId(&st, uint32_t(list->font));
@@ -457,5 +454,4 @@ void DietItemListDrawEmpty(Form* form, int16_t kind) {
     int16_t x = int16_t(form->bounds.x + b.x + 10);
     int16_t y = int16_t(form->bounds.y + b.y + b.h / 2 - 10);
     TXT_DrawText(s, &st, text, int16_t(std::strlen(text)), x, y);
-    if (own) GFX_SurfaceDestroy(&s);
 }

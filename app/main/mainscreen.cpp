@@ -9,6 +9,7 @@
 #include "app/core/appstrings.h"
 #include "app/core/datepick.h"
 #include "app/core/globals.h"
+#include "app/core/listdraw.h"
 #include "app/core/start.h"
 #include "app/interchange/commands.h"
 #include "app/interchange/csvexport.h"
@@ -364,25 +365,13 @@ void Week(Form* f, int32_t sign) {
     AppRefreshMain(f, true);
 }
 
-Surface* FormSurface(Form* f, bool* release) {
-    *release = false;
-    Surface* s = static_cast<Surface*>(f->surface);
-    if (!s) {
-        if (GFX_SurfaceOfWindow(&s) != 0) return nullptr;
-        *release = true;
-    }
-    GFX_SetDrawWindow(s, nullptr);
-    return s;
-}
-
 void Outline(Form* f, const Rect& r, uint32_t color) {
-    bool release = false;
-    Surface* s = FormSurface(f, &release);
+    AppDrawSurface surface(f);
+    Surface* s = surface.get();
     if (!s) return;
     DrawState st;
     GFX_DrawStateInit(&st);
     GFX_FrameRect(s, &st, int16_t(r.x + f->bounds.x), int16_t(r.y + f->bounds.y), r.w, r.h, int32_t(color));
-    if (release) GFX_SurfaceDestroy(&s);
 }
 
 // dayRects are in window coordinates; taps arrive relative to the form.

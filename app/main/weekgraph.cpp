@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/core/globals.h"
+#include "app/core/listdraw.h"
 #include "app/main/mainscreen.h"
 #include "app/records/calc.h"
 #include "app/records/decimal_use.h"
@@ -228,18 +229,12 @@ void AppDrawWeekGraph(Form* f, int16_t tab, int16_t days, const WeekGraphData* d
 
     Control* graph = CTL_Find(f, TAG("grph"));
     if (!graph) return;
-    Surface* s = static_cast<Surface*>(f->surface);
-    bool release = false;
-    if (!s) {
-        if (GFX_SurfaceOfWindow(&s) != 0 || !s) return;
-        release = true;
-    }
-    GFX_SetDrawWindow(s, nullptr);
+    AppDrawSurface surface(f);
+    Surface* s = surface.get();
+    if (!s) return;
     DrawState st;
     GFX_DrawStateInit(&st);
-    Rect r = graph->bounds;
-    r.x = int16_t(r.x + f->bounds.x);
-    r.y = int16_t(r.y + f->bounds.y);
+    Rect r = AppWindowBounds(f, graph);
     int16_t f1 = FNT_LineHeight(1), f0 = FNT_LineHeight(0);
     GFX_FillRect(s, &st, r.x, r.y, r.w, f1, 0xCCCCCC, 0);
     GFX_FillRect(s, &st, r.x, int16_t(r.y + r.h - f0), r.w, f0, 0xCCCCCC, 0);
@@ -365,5 +360,4 @@ void AppDrawWeekGraph(Form* f, int16_t tab, int16_t days, const WeekGraphData* d
     if (unit && *unit) Text(s, &st, 0x81, unit, int16_t(r.x + 4), bandY, 0x000000);
 
     GFX_FrameRect(s, &st, int16_t(r.x - 1), int16_t(r.y - 1), int16_t(r.w + 2), int16_t(r.h + 2), int32_t(kFrame[tab]));
-    if (release) GFX_SurfaceDestroy(&s);
 }

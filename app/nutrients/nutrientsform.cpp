@@ -10,6 +10,7 @@
 #include "app/core/appstrings.h"
 #include "app/core/datepick.h"
 #include "app/core/globals.h"
+#include "app/core/listdraw.h"
 #include "app/main/mainscreen.h"
 #include "app/records/dbset.h"
 #include "vrax/controls/controls.h"
@@ -37,7 +38,6 @@ constexpr uint32_t kBarMet = 0x2E9A3E;     // met: green
 constexpr uint32_t kBarAbove = 0xC8302C;   // above the upper level (or a goal): red
 constexpr uint32_t kRowFont = 129;
 constexpr uint32_t kHeaderFont = 1;
-constexpr uint32_t kArrowFont = 5;
 constexpr double kBarScale = 150;   // a full bar is 150 per cent; the target mark stands at 100
 constexpr int kMostContributors = 8;
 
@@ -181,13 +181,11 @@ int16_t HeaderHeight() { return int16_t(FNT_LineHeight(kHeaderFont) + 2); }
 
 Geometry GeometryOf(Form* f, Control* list) {
     Geometry g{};
-    g.area = list->bounds;
-    g.area.x = int16_t(g.area.x + f->bounds.x);
-    g.area.y = int16_t(g.area.y + f->bounds.y);
+    g.area = AppWindowBounds(f, list);
     g.rowH = RowHeight();
     g.headH = HeaderHeight();
     g.rows = int16_t(std::max(1, (list->bounds.h - 4 - g.headH) / g.rowH));
-    int16_t aw = int16_t(FNT_LineHeight(kArrowFont) + 6);
+    int16_t aw = AppListArrowWidth();
     g.up = Rect{int16_t(list->bounds.x + list->bounds.w - aw - 1), int16_t(list->bounds.y + 2 + g.headH), aw, g.rowH};
     g.down = Rect{g.up.x, int16_t(list->bounds.y + list->bounds.h - g.rowH - 1), aw, g.rowH};
     g.right = int16_t(g.area.x + g.area.w - aw - 4);
@@ -241,18 +239,6 @@ void DrawBar(Surface* s, DrawState* ds, const NutrientRow& r, int16_t x, int16_t
     GFX_DrawLine(s, ds, mark, int16_t(y - 1), mark, int16_t(y + h), int32_t(kListText));
 }
 
-void DrawArrow(Surface* s, DrawState* ds, const Rect& r, int16_t fx, int16_t fy, bool up) {
-    GFX_FillRect(s, ds, int16_t(r.x + fx), int16_t(r.y + fy), r.w, r.h, int32_t(kHeaderBack), 0);
-    GFX_SetFontId(ds, kArrowFont);
-    GFX_SetForeColor(ds, kHeaderText);
-    GFX_SetBackColor(ds, kHeaderBack);
-    GFX_SetTextFlags(ds, 0);
-    const char glyph[2] = {char(up ? 1 : 2), 0};
-    int16_t gw = TXT_GetWidth(ds, glyph, 1);
-    TXT_DrawText(s, ds, glyph, 1, int16_t(r.x + fx + (r.w - gw) / 2),
-                 int16_t(r.y + fy + (r.h - FNT_LineHeight(kArrowFont)) / 2));
-}
-
 // Draws the rows; a pending tap on an arrow scrolls, on a row selects it
 // (and returns true so that the caller opens its details).
 bool DrawList(Form* f, NutrientsFormState* st) {
@@ -278,13 +264,9 @@ bool DrawList(Form* f, NutrientsFormState* st) {
             }
         }
     }
-    Surface* s = static_cast<Surface*>(f->surface);
-    bool release = false;
-    if (!s) {
-        if (GFX_SurfaceOfWindow(&s) != 0 || !s) return false;
-        release = true;
-    }
-    GFX_SetDrawWindow(s, nullptr);
+    AppDrawSurface surface(f);
+    Surface* s = surface.get();
+    if (!s) return false;
     DrawState ds;
     GFX_DrawStateInit(&ds);
     const Rect& a = geo.area;
@@ -315,9 +297,8 @@ bool DrawList(Form* f, NutrientsFormState* st) {
         DrawText(s, &ds, kRowFont, row.note, geo.col[5], y0, int16_t(geo.right - geo.col[5]), kListText);
     }
     st->visibleRows = shownRows;
-    if (st->firstRow > 0) DrawArrow(s, &ds, geo.up, f->bounds.x, f->bounds.y, true);
-    if (st->firstRow + shownRows < total) DrawArrow(s, &ds, geo.down, f->bounds.x, f->bounds.y, false);
-    if (release) GFX_SurfaceDestroy(&s);
+    if (st->firstRow > 0) AppDrawListArrow(s, &ds, geo.up, f->bounds.x, f->bounds.y, true, kHeaderText, kHeaderBack);
+    if (st->firstRow + shownRows < total) AppDrawListArrow(s, &ds, geo.down, f->bounds.x, f->bounds.y, false, kHeaderText, kHeaderBack);
     return opened;
 }
 
@@ -591,11 +572,23 @@ NutrientsFormState* NutrientsGetState() {
     return st;
 }
 
-bool NutrientsRowPoint(Form* f, int16_t stat, int16_t* x, int16_t* y) {
-    NutrientsFormState* st = NutrientsGetState();
+namespace {
+
+// The state and the list's geometry of an open form; false without them.
+bool ListGeometry(Form* f, NutrientsFormState** st, Geometry* geo) {
+    *st = NutrientsGetState();
     Control* list = f ? CTL_Find(f, TAG("list")) : nullptr;
-    if (!st || !list) return false;
-    Geometry geo = GeometryOf(f, list);
+    if (!*st || !list) return false;
+    *geo = GeometryOf(f, list);
+    return true;
+}
+
+}  // namespace
+
+bool NutrientsRowPoint(Form* f, int16_t stat, int16_t* x, int16_t* y) {
+    NutrientsFormState* st = nullptr;
+    Geometry geo;
+    if (!ListGeometry(f, &st, &geo)) return false;
     for (int16_t r = st->firstRow; r < int16_t(st->shown.size()) && r < st->firstRow + st->visibleRows; ++r)
         if (st->shown[size_t(r)].stat == stat) {
             *x = int16_t(geo.col[0] + 8);
@@ -606,18 +599,17 @@ bool NutrientsRowPoint(Form* f, int16_t stat, int16_t* x, int16_t* y) {
 }
 
 bool NutrientsBarPoint(Form* f, int16_t stat, int16_t* x, int16_t* y) {
-    Control* list = f ? CTL_Find(f, TAG("list")) : nullptr;
-    if (!list || !NutrientsRowPoint(f, stat, x, y)) return false;
-    Geometry geo = GeometryOf(f, list);
+    NutrientsFormState* st = nullptr;
+    Geometry geo;
+    if (!ListGeometry(f, &st, &geo) || !NutrientsRowPoint(f, stat, x, y)) return false;
     *x = int16_t(geo.col[4] + 3);
     return true;
 }
 
 bool NutrientsArrowPoint(Form* f, bool down, int16_t* x, int16_t* y) {
-    NutrientsFormState* st = NutrientsGetState();
-    Control* list = f ? CTL_Find(f, TAG("list")) : nullptr;
-    if (!st || !list) return false;
-    Geometry geo = GeometryOf(f, list);
+    NutrientsFormState* st = nullptr;
+    Geometry geo;
+    if (!ListGeometry(f, &st, &geo)) return false;
     bool shown = down ? st->firstRow + st->visibleRows < int16_t(st->shown.size()) : st->firstRow > 0;
     const Rect& r = down ? geo.down : geo.up;
     *x = int16_t(f->bounds.x + r.x + r.w / 2);

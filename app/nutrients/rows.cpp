@@ -65,6 +65,18 @@ void NutrientSettingFor(uint32_t day, NutrientSetting* out) {
     }
 }
 
+const NutrientSetting& NutrientSettingsByGroup::For(uint32_t day) {
+    bool plausible = true;
+    NutrientPerson person = NutrientPersonFor(day, &plausible);
+    int key = plausible ? NutrientGroupOf(person) : -1;
+    auto it = settings_.find(key);
+    if (it == settings_.end()) {
+        it = settings_.emplace(key, NutrientSetting{}).first;
+        NutrientSettingFor(day, &it->second);
+    }
+    return it->second;
+}
+
 double NutrientShownAmount(int16_t stat, double recordAmount) {
     if (recordAmount < 0) return recordAmount;
     return stat == kNutrientVitaminAStat ? recordAmount * kVitaminARaePerIU : recordAmount;

@@ -4,6 +4,7 @@
 // reference intake), the amount per day, its per cent and how it stands.
 #pragma once
 #include <cstdint>
+#include <unordered_map>
 
 #include "app/nutrients/reference.h"
 #include "app/nutrients/sums.h"
@@ -39,6 +40,16 @@ NutrientPerson NutrientPersonFor(uint32_t day, bool* plausible);
 // A birth date after the day or more than 120 years before it gives no
 // reference intakes (personal targets and goals still stand).
 void NutrientSettingFor(uint32_t day, NutrientSetting* out);
+
+// The settings of the days of a run, read once per group of the person
+// (they change with age only).
+class NutrientSettingsByGroup {
+public:
+    const NutrientSetting& For(uint32_t day);
+
+private:
+    std::unordered_map<int, NutrientSetting> settings_;
+};
 
 // Amounts as shown: vitamin A turned from the foods' IU into mcg RAE
 // (approximately, kVitaminARaePerIU); every other statistic as stored.

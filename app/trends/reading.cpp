@@ -73,6 +73,29 @@ void Walk(int16_t log, TrendsTable* t, const TrendsStop& stop, Visit visit) {
     });
 }
 
+// Fills a table of `stats` sums a day from the log's history: a damaged
+// entry is counted, one outside the range passed over, and `add` is given
+// every other with the index of its day's first sum. False when the live log
+// cannot be read.
+template <class Entry, class Read, class Add>
+bool ReadDays(int16_t kind, int16_t stats, int16_t log, const char* liveName, Read read, uint32_t from, uint32_t to,
+              TrendsTable* t, const TrendsStop& stop, Add add) {
+    if (!LogReadable(liveName)) return false;
+    Shape(t, kind, stats, log, from, to);
+    Walk(log, t, stop, [&](FileRec* db, int16_t i) {
+        Entry e{};
+        if (read(db, i, &e) != 0) {
+            ++t->damaged;
+            return;
+        }
+        int32_t d = DayOf(*t, e.date);
+        if (d < 0) return;
+        ++t->entries;
+        add(e, size_t(d) * size_t(stats));
+    });
+    return true;
+}
+
 }  // namespace
 
 double TrendsDouble(const Decimal& d) {
@@ -93,23 +116,13 @@ TrendsDays TrendsTable::Column(int16_t stat) const {
 }
 
 bool TrendsReadFoodDays(uint32_t from, uint32_t to, TrendsTable* out, const TrendsStop& stop) {
-    if (!LogReadable(kFoodHistoryDbName)) return false;
-    Shape(out, kTrendsFood, kFoodStats, kLogFood, from, to);
     const bool mcg = App().prefs.vitaminAUnit == 1;
     FoodItemDbs items;
     Decimal amounts[kFoodStats];
     bool known[kFoodStats];
-    Walk(kLogFood, out, stop, [&](FileRec* db, int16_t i) {
-        FoodEntry e{};
-        if (FoodEntryRead(db, i, &e) != 0) {
-            ++out->damaged;
-            return;
-        }
-        int32_t d = DayOf(*out, e.date);
-        if (d < 0) return;
-        ++out->entries;
+    return ReadDays<FoodEntry>(kTrendsFood, kFoodStats, kLogFood, kFoodHistoryDbName, FoodEntryRead, from, to, out, stop,
+                               [&](FoodEntry& e, size_t row) {
         if (FoodEntryNutrients(&e, nullptr, kFoodStats, amounts, nullptr, 0, known, &items) != 0) return;
-        const size_t row = size_t(d) * kFoodStats;
         for (int s = 0; s < kFoodStats; ++s) {
             if (!known[s]) continue;
             double v = TrendsDouble(amounts[s]);
@@ -118,22 +131,11 @@ bool TrendsReadFoodDays(uint32_t from, uint32_t to, TrendsTable* out, const Tren
             out->has[row + size_t(s)] = 1;
         }
     });
-    return true;
 }
 
 bool TrendsReadActiDays(uint32_t from, uint32_t to, TrendsTable* out, const TrendsStop& stop) {
-    if (!LogReadable(kActiHistoryDbName)) return false;
-    Shape(out, kTrendsActi, kActiStats, kLogActi, from, to);
-    Walk(kLogActi, out, stop, [&](FileRec* db, int16_t i) {
-        ActiEntry e{};
-        if (ActiEntryRead(db, i, &e) != 0) {
-            ++out->damaged;
-            return;
-        }
-        int32_t d = DayOf(*out, e.date);
-        if (d < 0) return;
-        ++out->entries;
-        const size_t row = size_t(d) * kActiStats;
+    return ReadDays<ActiEntry>(kTrendsActi, kActiStats, kLogActi, kActiHistoryDbName, ActiEntryRead, from, to, out, stop,
+                               [&](const ActiEntry& e, size_t row) {
         for (int s = 0; s < kActiStats; ++s) {
             int slot = ActiEntrySlot(e.mask, s);
             if (slot < 0 || DietIsNoValue(e.values[slot])) continue;
@@ -141,22 +143,11 @@ bool TrendsReadActiDays(uint32_t from, uint32_t to, TrendsTable* out, const Tren
             out->has[row + size_t(s)] = 1;
         }
     });
-    return true;
 }
 
 bool TrendsReadMeasDays(uint32_t from, uint32_t to, TrendsTable* out, const TrendsStop& stop) {
-    if (!LogReadable(kMeasHistoryDbName)) return false;
-    Shape(out, kTrendsMeas, kMeasStats, kLogMeas, from, to);
-    Walk(kLogMeas, out, stop, [&](FileRec* db, int16_t i) {
-        MeasEntry e{};
-        if (MeasEntryRead(db, i, &e) != 0) {
-            ++out->damaged;
-            return;
-        }
-        int32_t d = DayOf(*out, e.date);
-        if (d < 0) return;
-        ++out->entries;
-        const size_t row = size_t(d) * kMeasStats;
+    return ReadDays<MeasEntry>(kTrendsMeas, kMeasStats, kLogMeas, kMeasHistoryDbName, MeasEntryRead, from, to, out, stop,
+                               [&](const MeasEntry& e, size_t row) {
         for (int s = 0; s < kMeasStats; ++s) {
             const Decimal& v = e.values[s];
             if (DietIsNoValue(v) || v.magnitude == 0) continue;   // not measured
@@ -164,7 +155,6 @@ bool TrendsReadMeasDays(uint32_t from, uint32_t to, TrendsTable* out, const Tren
             out->has[row + size_t(s)] = 1;
         }
     });
-    return true;
 }
 
 TrendsValue TrendsGoal(int16_t kind, int16_t stat) {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "app/core/globals.h"
+#include "app/core/listdraw.h"
 #include "app/interchange/csvexport.h"
 #include "app/records/items.h"
 #include "app/records/logs.h"
@@ -394,11 +395,6 @@ const TrendsView* TrendsShownView() {
     return screen ? &screen->view : nullptr;
 }
 
-void TrendsMakeView(int16_t kind, int16_t stat, int16_t range, uint32_t today, TrendsView* view) {
-    TrendsScreen* screen = State();
-    MakeView(screen ? &screen->cache : nullptr, kind, stat, range, today, view, {});
-}
-
 void TrendsDrawChart(Surface* s, const Rect& r, const TrendsView& view) {
     DrawState st;
     GFX_DrawStateInit(&st);
@@ -563,18 +559,11 @@ void ShowFigures(Form* f, const TrendsView& v) {
 void DrawChart(Form* f, const TrendsView& v) {
     Control* c = CTL_Find(f, TAG("chrt"));
     if (!c || !CTL_IsVisible(c)) return;
-    Surface* s = static_cast<Surface*>(f->surface);
-    bool release = false;
-    if (!s) {
-        if (GFX_SurfaceOfWindow(&s) != 0 || !s) return;
-        release = true;
-    }
-    GFX_SetDrawWindow(s, nullptr);
-    Rect r = c->bounds;
-    r.x = int16_t(r.x + f->bounds.x);
-    r.y = int16_t(r.y + f->bounds.y);
+    AppDrawSurface surface(f);
+    Surface* s = surface.get();
+    if (!s) return;
+    Rect r = AppWindowBounds(f, c);
     TrendsDrawChart(s, r, v);
-    if (release) GFX_SurfaceDestroy(&s);
 }
 
 void FillStats(Form* f, TrendsScreen* t) {

@@ -44,9 +44,6 @@ int16_t TrendsHandler(Tag formTag, Form* form, intptr_t userData, uint32_t* resu
 // The range's days ending on `today` (midnights): 91, 182 or 365 days, or
 // from 0 (the log's first entry) for everything.
 void TrendsRangeDays(int16_t range, uint32_t today, uint32_t* from, uint32_t* to);
-// Works out the view of a statistic over a range from the logs (through the
-// reading functions of reading.h).
-void TrendsMakeView(int16_t kind, int16_t stat, int16_t range, uint32_t today, TrendsView* view);
 // Draws the chart of a view into a rectangle of a surface.
 void TrendsDrawChart(Surface* s, const Rect& r, const TrendsView& view);
 // The chart as a PNG picture of kTrendsPictureWidth x kTrendsPictureHeight.

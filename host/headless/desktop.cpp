@@ -25,4 +25,3 @@ bool HOST_DesktopIsMetric() { return g_desktop.metric; }
 void HOST_HeadlessSetMetric(bool metric) { g_desktop.metric = metric; }
 void HOST_HeadlessSetOpenResult(HostOpen result) { g_desktop.openResult = result; }
 const std::vector<std::string>& HOST_HeadlessOpenedDocuments() { return g_desktop.opened; }
-void HOST_HeadlessClearOpenedDocuments() { g_desktop.opened.clear(); }

@@ -27,7 +27,6 @@ void HOST_HeadlessClearLogs();
 void HOST_HeadlessSetMetric(bool metric);
 void HOST_HeadlessSetOpenResult(HostOpen result);
 const std::vector<std::string>& HOST_HeadlessOpenedDocuments();
-void HOST_HeadlessClearOpenedDocuments();
 
 // The next HOST_DisplayOpen fails with this reason (HOST_DisplayOpenError);
 // null or empty lets it succeed again.

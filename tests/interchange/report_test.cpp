@@ -11,19 +11,12 @@
 #include "vrax/files/fileio.h"
 #include "vrax/support/dates.h"
 #include "vrax/utils/memopad.h"
+#include "tests/shared/command_output.h"
 
 namespace {
 
 std::string RunPerl(const std::string& args) {
-    std::string cmd = "perl " + std::string(BRISQUEL_SOURCE_DIR) + "/tests/interchange/memo.pl " + args + " 2>&1";
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-    return out;
+    return testshell::Output("perl " + std::string(BRISQUEL_SOURCE_DIR) + "/tests/interchange/memo.pl " + args + " 2>&1");
 }
 
 class ReportTest : public XchTest {

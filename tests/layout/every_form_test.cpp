@@ -17,6 +17,8 @@
 #include "host/host.h"
 #include "vrax/controls/controls.h"
 #include "vrax/controls/ctl_internal.h"
+#include "tests/shared/display_pixels.h"
+#include "tests/shared/resource_forms.h"
 #include "tests/shared/temp_folders.h"
 #include "vrax/dialogs/dialogs.h"
 #include "vrax/forms/form_module.h"
@@ -26,28 +28,9 @@
 
 namespace {
 
-struct Source {
-    Tag type;
-    std::string tag;
-    std::string file;
-};
-
-// The forms and alerts named in the resource sources.
-std::vector<Source> ResourceForms() {
-    std::vector<Source> out;
-    const std::regex head(R"(^(form|alert)\s+(\S{4})\s+\d+)");
-    for (const auto& entry :
-         std::filesystem::recursive_directory_iterator(std::string(BRISQUEL_SOURCE_DIR) + "/resources")) {
-        if (entry.path().extension() != ".rsrc") continue;
-        std::ifstream in(entry.path());
-        std::string line;
-        std::smatch m;
-        while (std::getline(in, line))
-            if (std::regex_search(line, m, head))
-                out.push_back({m[1] == "form" ? TAG("FORM") : TAG("ALRT"), m[2], entry.path().filename().string()});
-    }
-    return out;
-}
+using testforms::ResourceForms;
+using Source = testforms::ResourceSource;
+using testscreen::Pixel;
 
 std::vector<std::string> g_reports;
 
@@ -130,13 +113,6 @@ struct PopupSeen {
 };
 PopupSeen g_seen;
 
-uint32_t Pixel(int x, int y) {
-    int w = 0, h = 0, stride = 0;
-    const uint32_t* px = HOST_DisplayPixels(&w, &h, &stride);
-    if (!px || x < 0 || y < 0 || x >= w || y >= h) return 0xFFFFFFFFu;
-    return px[y * stride + x] & 0xFFFFFF;
-}
-
 // Any pixel of the frame colour (not the white of a row) in the arrow column
 // of a row: its scroll arrow.
 bool ArrowIn(const Rect& b, int16_t lh, int16_t row) {
@@ -198,8 +174,9 @@ void OpenEveryPopup(int16_t percent) {
             ASSERT_EQ(GUI_DialogLoad(&f, tag, s.type), 0) << s.tag;
             GUI_FormDraw(f, true);
             for (Control* t = CTL_First(f); t; t = CTL_Next(t)) {
-                if (t->kind == ctlkind::ptrg)
+                if (t->kind == ctlkind::ptrg) {
                     EXPECT_EQ(t->action, TAG("Lstg")) << s.tag << ": a pop-up trigger opens its list";
+                }
                 if (t->action != TAG("Lstg")) continue;
                 Control* list = CTL_Find(f, t->actionParam);
                 const std::string what = s.tag + ":" + std::string(1, char(t->tag >> 24)) +
@@ -222,8 +199,9 @@ void OpenEveryPopup(int16_t percent) {
                                            << g_seen.bounds.w << "x" << g_seen.bounds.h;
                 EXPECT_TRUE(g_seen.selectedOrange) << what << ": the chosen row is drawn";
                 EXPECT_TRUE(g_seen.frameRed) << what << ": the frame is drawn";
-                if (CTL_GetCount(list) > g_seen.rows)
+                if (CTL_GetCount(list) > g_seen.rows) {
                     EXPECT_TRUE(g_seen.upArrow) << what << ": the up arrow shows the items above";
+                }
                 EXPECT_FALSE(g_seen.list->flags & ctlflag::popped) << what;
             }
             GUI_FormClose(&f);

@@ -17,6 +17,7 @@
 #include "app/core/start.h"
 #include "host/headless/headless.h"
 #include "host/host.h"
+#include "tests/shared/resource_forms.h"
 #include "tests/shared/temp_folders.h"
 #include "vrax/controls/ctl_internal.h"
 #include "vrax/dialogs/dialogs.h"
@@ -28,16 +29,8 @@ namespace {
 // The forms named in the resource sources.
 std::vector<std::string> ResourceForms() {
     std::vector<std::string> out;
-    const std::regex head(R"(^form\s+(\S{4})\s+\d+)");
-    for (const auto& entry :
-         std::filesystem::recursive_directory_iterator(std::string(BRISQUEL_SOURCE_DIR) + "/resources")) {
-        if (entry.path().extension() != ".rsrc") continue;
-        std::ifstream in(entry.path());
-        std::string line;
-        std::smatch m;
-        while (std::getline(in, line))
-            if (std::regex_search(line, m, head)) out.push_back(m[1]);
-    }
+    for (const testforms::ResourceSource& s : testforms::ResourceForms())
+        if (s.type == TAG("FORM")) out.push_back(s.tag);
     return out;
 }
 
@@ -127,8 +120,9 @@ TEST_F(TabOrder, EveryFormTabsThroughItsFieldsInReadingOrder) {
                 EXPECT_TRUE(to->bounds.x >= -1 && to->bounds.y >= -1 && to->bounds.x + to->bounds.w <= f->bounds.w &&
                             to->bounds.y + to->bounds.h <= f->bounds.h)
                     << what << " lands on " << Name(to->tag) << ", outside the form";
-                if (FLD_IsEditable(to))
+                if (FLD_IsEditable(to)) {
                     EXPECT_EQ(f->focusField, to->tag) << what << ": " << Name(to->tag) << " does not take the typing";
+                }
                 // The focus shows: the control looks different without it.
                 GUI_FormDraw(f, true);
                 const std::vector<uint32_t> focused = Around(f, to);

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "pdb_fixture.h"
+#include "tests/shared/command_output.h"
 
 namespace {
 
@@ -14,16 +15,11 @@ bool PalmPdbAvailable() {
     return std::system("perl -MPalm::PDB -MPalm::Raw -e 1 >/dev/null 2>&1") == 0;
 }
 
-// Runs the script; its standard output, or nullopt-like failure flag.
+// Runs the script: its standard output in `out`; false when it fails.
 bool RunScript(const std::string& args, std::string* out) {
-    std::string cmd = "perl '" + kScript + "' " + args + " 2>/dev/null";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return false;
-    char buf[4096];
-    size_t n;
-    out->clear();
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out->append(buf, n);
-    return pclose(p) == 0;
+    bool ok = false;
+    *out = testshell::Output("perl '" + kScript + "' " + args + " 2>/dev/null", &ok);
+    return ok;
 }
 
 std::string Hex(const std::string& bytes) {

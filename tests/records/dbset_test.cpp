@@ -9,6 +9,7 @@
 #include "app/records/items.h"
 #include "app/records/logs.h"
 #include "tests/records/diet_fixture.h"
+#include "tests/shared/command_output.h"
 
 namespace {
 
@@ -39,14 +40,7 @@ std::set<std::string> FolderFiles(const std::string& dir) {
 }
 
 std::string RunPerl(const std::string& script, const std::string& arg) {
-    std::string cmd = "perl " + std::string(BRISQUEL_SOURCE_DIR) + "/tests/records/" + script + " '" + arg + "' 2>&1";
-    std::string out;
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-        char buf[512];
-        while (fgets(buf, sizeof buf, p)) out += buf;
-        pclose(p);
-    }
-    return out;
+    return testshell::Output("perl " + std::string(BRISQUEL_SOURCE_DIR) + "/tests/records/" + script + " '" + arg + "' 2>&1");
 }
 
 using DietSetTest = DietDbTest;

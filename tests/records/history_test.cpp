@@ -14,6 +14,7 @@
 #include "tests/records/diet_fixture.h"
 #include "vrax/pdb/pdb.h"
 #include "vrax/support/dates.h"
+#include "tests/shared/command_output.h"
 
 namespace {
 
@@ -70,14 +71,7 @@ protected:
         return all;
     }
     std::string Perl(const std::string& folder) {
-        std::string cmd = "perl " + std::string(BRISQUEL_SOURCE_DIR) + "/tests/records/pdb_headers.pl '" + folder + "' 2>&1";
-        std::string out;
-        if (FILE* p = popen(cmd.c_str(), "r")) {
-            char buf[512];
-            while (fgets(buf, sizeof buf, p)) out += buf;
-            pclose(p);
-        }
-        return out;
+        return testshell::Output("perl " + std::string(BRISQUEL_SOURCE_DIR) + "/tests/records/pdb_headers.pl '" + folder + "' 2>&1");
     }
 };
 

@@ -3,21 +3,17 @@
 // region rather than the form's background. A form laid out again for a new
 // window size draws over the whole new window.
 #include "runtime_fixture.h"
+#include "tests/shared/display_pixels.h"
 
 namespace {
 
-uint32_t PixelAt(int x, int y) {
-    int w = 0, h = 0, stride = 0;
-    const uint32_t* px = HOST_DisplayPixels(&w, &h, &stride);
-    if (!px || x < 0 || y < 0 || x >= w || y >= h) return 0xFFFFFFFFu;
-    return px[size_t(y) * size_t(stride) + size_t(x)] & 0xFFFFFF;
-}
+using testscreen::Pixel;
 
 // Whether any pixel of the rectangle has the colour.
 bool Holds(int x, int y, int w, int h, uint32_t colour) {
     for (int j = y; j < y + h; ++j)
         for (int i = x; i < x + w; ++i)
-            if (PixelAt(i, j) == colour) return true;
+            if (Pixel(i, j) == colour) return true;
     return false;
 }
 
@@ -41,13 +37,13 @@ TEST_F(RegionTest, LabelsTakeTheRegionColourAndTextContrast) {
         const uint32_t formBack = f->colors[fcBackground];
         // The label's own rectangle right of its text shows the region, the
         // other label the form's background.
-        EXPECT_EQ(PixelAt(20 + 148, 21), k.region);
-        EXPECT_EQ(PixelAt(20 + 148, 151), formBack);
+        EXPECT_EQ(Pixel(20 + 148, 21), k.region);
+        EXPECT_EQ(Pixel(20 + 148, 151), formBack);
         EXPECT_EQ(Holds(20, 20, 150, 22, 0xFFFFFF), k.whiteText) << std::hex << k.region;
 
         // Erasing the label repaints the region, margin included.
         CTL_Erase(inside);
-        EXPECT_EQ(PixelAt(18, 18), k.region);
+        EXPECT_EQ(Pixel(18, 18), k.region);
         EXPECT_FALSE(Holds(18, 18, 154, 26, formBack));
         GUI_FormClose(&f);
     }
@@ -62,7 +58,7 @@ TEST_F(RegionTest, RegionMustHoldTheWholeControl) {
     CTL_Command(panel, ctlcmd::setColor, 0x405870);
     CTL_Draw(panel);
     CTL_Draw(label);
-    EXPECT_EQ(PixelAt(60, 21), f->colors[fcBackground]);
+    EXPECT_EQ(Pixel(60, 21), f->colors[fcBackground]);
     GUI_FormClose(&f);
 }
 
@@ -79,8 +75,8 @@ TEST_F(RegionTest, ResizedWindowIsDrawnWhole) {
     back->bounds = Rect{0, 0, 1024, 700};
     ASSERT_EQ(CTL_Draw(back), 0);
     // Beyond the old size, in both directions.
-    EXPECT_EQ(PixelAt(1000, 100), 0x405870u);
-    EXPECT_EQ(PixelAt(100, 690), 0x405870u);
+    EXPECT_EQ(Pixel(1000, 100), 0x405870u);
+    EXPECT_EQ(Pixel(100, 690), 0x405870u);
     GUI_FormClose(&f);
 }
 

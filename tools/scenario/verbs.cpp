@@ -5,8 +5,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
+#include "app/records/dbfile.h"
+#include "app/records/dbset.h"
 #include "app/records/decimal_use.h"
 #include "host/host.h"
 #include "vrax/support/dates.h"
@@ -46,6 +50,22 @@ Tag ScenarioId(const std::string& word) {
     return MakeTag(t[0], t[1], t[2], t[3]);
 }
 
+bool ScenarioPlace(const std::string& where, std::string* folder) {
+    const std::string& data = ScenarioDataFolder();
+    if (where == "docs") *folder = data + "/Documents";
+    else if (where == "desk") *folder = data + "/Desktop";
+    else if (where == "prog") *folder = data + "/Documents/Brisquel";
+    else return false;
+    return true;
+}
+
+bool ScenarioReadFile(const std::string& path, std::vector<uint8_t>* out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    out->assign(std::istreambuf_iterator<char>(in), {});
+    return true;
+}
+
 bool ScenarioDay(const std::string& word, uint32_t* day) {
     int y = 0, m = 0, d = 0;
     if (std::sscanf(word.c_str(), "%d-%d-%d", &y, &m, &d) != 3) return false;
@@ -67,4 +87,16 @@ void ScenarioTap(int x, int y) {
         e.button = 1;
         HOST_PostEvent(e);
     }
+}
+
+std::string ScenarioDamagedLogRecord(const char* logName, const std::string& what, uint32_t day) {
+    DietDb db(logName, kDietModeReadWrite);
+    if (!db) return "cannot open the " + what;
+    DietStampLogHeader(db.get());
+    int16_t insert = 0;
+    int16_t found = DietFindRange(db.get(), day + 86400, 0xFFFFFFFFu, &insert, false);
+    int16_t index = found >= 0 ? found : insert;
+    if (DietDbInsert(db.get(), index, 6) != 0) return "cannot insert the record";
+    const uint8_t bytes[6] = {uint8_t(day >> 24), uint8_t(day >> 16), uint8_t(day >> 8), uint8_t(day), 0xAB, 0xCD};
+    return DietDbWrite(db.get(), index, bytes, 6) == 0 ? "" : "cannot write the record";
 }

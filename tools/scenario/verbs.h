@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "vrax/support/decimal.h"
 #include "vrax/support/types.h"
@@ -31,6 +32,11 @@ struct ScenarioVerbs {
 const ScenarioVerb* ScenarioFindVerb(const std::string& name);
 // The run's data folder: Documents/Brisquel inside it is the program folder.
 const std::string& ScenarioDataFolder();
+// "docs", "desk" or "prog": the folder Documents, Desktop or the program
+// folder of the data folder; false for another word.
+bool ScenarioPlace(const std::string& where, std::string* folder);
+// The whole file; false when it cannot be read.
+bool ScenarioReadFile(const std::string& path, std::vector<uint8_t>* out);
 
 // Words of script lines, shared by the files of verbs.
 // An id code: the first four characters, padded with '0' ("12" is "1200").
@@ -41,3 +47,7 @@ bool ScenarioDay(const std::string& word, uint32_t* day);
 bool ScenarioNumber(const std::string& word, Decimal* value);
 // A tap (button down and up) at a window point.
 void ScenarioTap(int x, int y);
+// Puts a damaged record into a log before the program starts: six bytes, the
+// day's date and two of nothing, after the day's other entries; `what` names
+// the log in the answer ("" on success).
+std::string ScenarioDamagedLogRecord(const char* logName, const std::string& what, uint32_t day);

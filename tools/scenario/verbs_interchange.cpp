@@ -25,23 +25,6 @@ using Bytes = std::vector<uint8_t>;
 
 std::string SourceRoot() { return BRISQUEL_SOURCE_DIR; }
 
-// "docs", "desk" or "prog": Documents, Desktop or the program folder.
-bool Place(const std::string& where, std::string* folder) {
-    const std::string& data = ScenarioDataFolder();
-    if (where == "docs") *folder = data + "/Documents";
-    else if (where == "desk") *folder = data + "/Desktop";
-    else if (where == "prog") *folder = data + "/Documents/Brisquel";
-    else return false;
-    return true;
-}
-
-bool ReadFile(const std::string& path, Bytes* out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    out->assign(std::istreambuf_iterator<char>(in), {});
-    return true;
-}
-
 bool WriteFile(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(text.data(), std::streamsize(text.size()));
@@ -63,7 +46,7 @@ std::string Printable(const Bytes& b, size_t max = 200) {
 std::string Fixture(const ScriptLine& l, bool*) {
     if (l.args.size() < 2) return "fixture <file> <docs|desk|prog> [<name>]";
     std::string folder;
-    if (!Place(l.args[1], &folder)) return "unknown place " + l.args[1];
+    if (!ScenarioPlace(l.args[1], &folder)) return "unknown place " + l.args[1];
     std::string name = l.args.size() > 2 ? l.args[2] : std::filesystem::path(l.args[0]).filename().string();
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
@@ -76,7 +59,7 @@ std::string Fixture(const ScriptLine& l, bool*) {
 std::string TextFile(const ScriptLine& l, bool*) {
     if (l.args.size() < 3) return "textfile <docs|desk|prog> <name> \"text\"";
     std::string folder;
-    if (!Place(l.args[0], &folder)) return "unknown place " + l.args[0];
+    if (!ScenarioPlace(l.args[0], &folder)) return "unknown place " + l.args[0];
     std::filesystem::path path = folder + "/" + l.args[1];
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);
@@ -87,7 +70,7 @@ std::string TextFile(const ScriptLine& l, bool*) {
 std::string CodelessFoods(const ScriptLine& l, bool*) {
     if (l.args.size() < 4) return "codelessfoods <docs|desk> <name> <count> \"category\"";
     std::string folder;
-    if (!Place(l.args[0], &folder)) return "unknown place " + l.args[0];
+    if (!ScenarioPlace(l.args[0], &folder)) return "unknown place " + l.args[0];
     int n = std::atoi(l.args[2].c_str());
     std::string text;
     for (int i = 0; i < n; ++i)
@@ -100,9 +83,9 @@ std::string CodelessFoods(const ScriptLine& l, bool*) {
 std::string FileText(const ScriptLine& l, bool*) {
     if (l.args.size() < 3) return "filetext <docs|desk|prog> <name> \"text\"";
     std::string folder;
-    if (!Place(l.args[0], &folder)) return "unknown place " + l.args[0];
+    if (!ScenarioPlace(l.args[0], &folder)) return "unknown place " + l.args[0];
     Bytes got;
-    if (!ReadFile(folder + "/" + l.args[1], &got)) return l.args[1] + " does not exist";
+    if (!ScenarioReadFile(folder + "/" + l.args[1], &got)) return l.args[1] + " does not exist";
     Bytes want(l.args[2].begin(), l.args[2].end());
     if (got != want) return l.args[1] + " holds \"" + Printable(got) + "\"";
     return "";
@@ -112,10 +95,10 @@ std::string FileText(const ScriptLine& l, bool*) {
 std::string SameFile(const ScriptLine& l, bool*) {
     if (l.args.size() < 3) return "samefile <docs|desk|prog> <name> <fixture>";
     std::string folder;
-    if (!Place(l.args[0], &folder)) return "unknown place " + l.args[0];
+    if (!ScenarioPlace(l.args[0], &folder)) return "unknown place " + l.args[0];
     Bytes got, want;
-    if (!ReadFile(folder + "/" + l.args[1], &got)) return l.args[1] + " does not exist";
-    if (!ReadFile(SourceRoot() + "/tests/scenarios/fixtures/" + l.args[2], &want)) return "no fixture " + l.args[2];
+    if (!ScenarioReadFile(folder + "/" + l.args[1], &got)) return l.args[1] + " does not exist";
+    if (!ScenarioReadFile(SourceRoot() + "/tests/scenarios/fixtures/" + l.args[2], &want)) return "no fixture " + l.args[2];
     if (got != want) {
         size_t i = 0;
         while (i < got.size() && i < want.size() && got[i] == want[i]) ++i;
@@ -128,7 +111,7 @@ std::string SameFile(const ScriptLine& l, bool*) {
 std::string NoFile(const ScriptLine& l, bool*) {
     if (l.args.size() < 2) return "nofile <docs|desk|prog> <name>";
     std::string folder;
-    if (!Place(l.args[0], &folder)) return "unknown place " + l.args[0];
+    if (!ScenarioPlace(l.args[0], &folder)) return "unknown place " + l.args[0];
     return std::filesystem::exists(folder + "/" + l.args[1]) ? l.args[1] + " exists" : "";
 }
 

@@ -191,15 +191,7 @@ std::string MeasGraph(const ScriptLine& l, bool*) {
 std::string MeasBad(const ScriptLine& l, bool*) {
     uint32_t day = 0;
     if (l.args.empty() || !ScenarioDay(l.args[0], &day)) return "measbad <date>";
-    DietDb db(kMeasHistoryDbName, kDietModeReadWrite);
-    if (!db) return "cannot open the measurement log";
-    DietStampLogHeader(db.get());
-    int16_t insert = 0;
-    int16_t found = DietFindRange(db.get(), day + 86400, 0xFFFFFFFFu, &insert, false);
-    int16_t index = found >= 0 ? found : insert;
-    if (DietDbInsert(db.get(), index, 6) != 0) return "cannot insert the record";
-    const uint8_t bytes[6] = {uint8_t(day >> 24), uint8_t(day >> 16), uint8_t(day >> 8), uint8_t(day), 0xAB, 0xCD};
-    return DietDbWrite(db.get(), index, bytes, 6) == 0 ? "" : "cannot write the record";
+    return ScenarioDamagedLogRecord(kMeasHistoryDbName, "measurement log", day);
 }
 
 const ScenarioVerbs kMeasVerbs{

@@ -20,11 +20,8 @@ std::string Starters(const ScriptLine& l, bool*) {
 // removefile docs|desk|prog <name>: deletes a file now (the user deleting a database).
 std::string RemoveFile(const ScriptLine& l, bool*) {
     if (l.args.size() != 2) return "removefile docs|desk|prog <name>";
-    const std::string& data = ScenarioDataFolder();
-    std::string folder = l.args[0] == "docs" ? data + "/Documents"
-                       : l.args[0] == "desk" ? data + "/Desktop"
-                       : l.args[0] == "prog" ? data + "/Documents/Brisquel" : "";
-    if (folder.empty()) return "unknown place " + l.args[0];
+    std::string folder;
+    if (!ScenarioPlace(l.args[0], &folder)) return "unknown place " + l.args[0];
     std::error_code ec;
     if (!std::filesystem::remove(folder + "/" + l.args[1], ec)) return "cannot remove " + l.args[1];
     return "";

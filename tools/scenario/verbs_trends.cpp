@@ -19,22 +19,6 @@ namespace {
 
 constexpr uint32_t kDay = 86400;
 
-bool Place(const std::string& where, std::string* folder) {
-    const std::string& data = ScenarioDataFolder();
-    if (where == "docs") *folder = data + "/Documents";
-    else if (where == "desk") *folder = data + "/Desktop";
-    else if (where == "prog") *folder = data + "/Documents/Brisquel";
-    else return false;
-    return true;
-}
-
-bool ReadFile(const std::string& path, std::vector<uint8_t>* out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    out->assign(std::istreambuf_iterator<char>(in), {});
-    return true;
-}
-
 std::string Shown(const TrendsValue& v) {
     if (!v) return "none";
     char t[40];
@@ -77,7 +61,7 @@ std::string TrendLine(const ScriptLine& l, bool*) { return DayCheck(l, true); }
 std::string TrendPrefs(const ScriptLine& l, bool*) {
     if (l.args.size() != 4) return "trendprefs <kind> <statistic> <range> <table>";
     std::vector<uint8_t> file;
-    if (!ReadFile(ScenarioDataFolder() + "/Documents/Brisquel/Saved_Preferences_Brsq", &file))
+    if (!ScenarioReadFile(ScenarioDataFolder() + "/Documents/Brisquel/Saved_Preferences_Brsq", &file))
         return "there is no preference file";
     const size_t at = kPrefsHeaderSize + 1856;
     if (file.size() < at + 8) return "the preference file is too short";
@@ -96,9 +80,9 @@ std::string TrendPrefs(const ScriptLine& l, bool*) {
 std::string PngFile(const ScriptLine& l, bool*) {
     const char* usage = "pngfile docs|desk|prog <name> <width> <height>";
     std::string folder;
-    if (l.args.size() != 4 || !Place(l.args[0], &folder)) return usage;
+    if (l.args.size() != 4 || !ScenarioPlace(l.args[0], &folder)) return usage;
     std::vector<uint8_t> b;
-    if (!ReadFile(folder + "/" + l.args[1], &b)) return "there is no file " + l.args[1];
+    if (!ScenarioReadFile(folder + "/" + l.args[1], &b)) return "there is no file " + l.args[1];
     static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
     if (b.size() < 33) return "the file is too short for a PNG";
     for (int i = 0; i < 8; ++i)
@@ -122,15 +106,7 @@ std::string PngFile(const ScriptLine& l, bool*) {
 std::string FoodBad(const ScriptLine& l, bool*) {
     uint32_t day = 0;
     if (l.args.empty() || !ScenarioDay(l.args[0], &day)) return "foodbad <date>";
-    DietDb db(kFoodHistoryDbName, kDietModeReadWrite);
-    if (!db) return "cannot open the food log";
-    DietStampLogHeader(db.get());
-    int16_t insert = 0;
-    int16_t found = DietFindRange(db.get(), day + kDay, 0xFFFFFFFFu, &insert, false);
-    int16_t index = found >= 0 ? found : insert;
-    if (DietDbInsert(db.get(), index, 6) != 0) return "cannot insert the record";
-    const uint8_t bytes[6] = {uint8_t(day >> 24), uint8_t(day >> 16), uint8_t(day >> 8), uint8_t(day), 0xAB, 0xCD};
-    return DietDbWrite(db.get(), index, bytes, 6) == 0 ? "" : "cannot write the record";
+    return ScenarioDamagedLogRecord(kFoodHistoryDbName, "food log", day);
 }
 
 const ScenarioVerbs kTrendsVerbs{

@@ -361,7 +361,11 @@ Color GFX_GetPixelColor(Surface* s, int x, int y) {
     return ValueToColor(v, GetPixel(v, x, y));
 }
 
-Err GFX_SurfaceWritePng(Surface* s, const char* hostPath) {
+namespace {
+
+// The colours of an area of a surface (the window's when s is null, all of it
+// when area is null), clipped to the surface, row by row.
+Err AreaColors(Surface* s, const Rect* area, std::vector<uint32_t>* px, int* w, int* h) {
     Surface* temp = nullptr;
     if (!s) {
         if (Err e = GFX_SurfaceOfWindow(&temp)) return e;
@@ -370,39 +374,40 @@ Err GFX_SurfaceWritePng(Surface* s, const char* hostPath) {
     PixelView v;
     Err result = gfxerr::failed;
     if (View(s, &v) && v.width > 0 && v.height > 0) {
-        std::vector<uint32_t> px(size_t(v.width) * size_t(v.height));
-        for (int y = 0; y < v.height; ++y)
-            for (int x = 0; x < v.width; ++x) px[size_t(y) * v.width + x] = ValueToColor(v, GetPixel(v, x, y));
-        if (HOST_WritePng(hostPath, px.data(), v.width, v.height, v.width)) result = 0;
+        int x0 = 0, y0 = 0;
+        *w = v.width;
+        *h = v.height;
+        if (area) {
+            x0 = std::clamp<int>(area->x, 0, v.width);
+            y0 = std::clamp<int>(area->y, 0, v.height);
+            *w = std::clamp<int>(area->w, 0, v.width - x0);
+            *h = std::clamp<int>(area->h, 0, v.height - y0);
+        }
+        if (*w > 0 && *h > 0) {
+            px->resize(size_t(*w) * size_t(*h));
+            for (int y = 0; y < *h; ++y)
+                for (int x = 0; x < *w; ++x)
+                    (*px)[size_t(y) * size_t(*w) + size_t(x)] = ValueToColor(v, GetPixel(v, x0 + x, y0 + y));
+            result = 0;
+        }
     }
     GFX_SurfaceDestroy(&temp);
     return result;
 }
 
+}  // namespace
+
+Err GFX_SurfaceWritePng(Surface* s, const char* hostPath) {
+    std::vector<uint32_t> px;
+    int w = 0, h = 0;
+    if (Err e = AreaColors(s, nullptr, &px, &w, &h)) return e;
+    return HOST_WritePng(hostPath, px.data(), w, h, w) ? 0 : gfxerr::failed;
+}
+
 Err GFX_SurfaceEncodePng(Surface* s, const Rect* area, std::vector<uint8_t>* out) {
     if (!out) return gfxerr::failed;
-    Surface* temp = nullptr;
-    if (!s) {
-        if (Err e = GFX_SurfaceOfWindow(&temp)) return e;
-        s = temp;
-    }
-    PixelView v;
-    Err result = gfxerr::failed;
-    if (View(s, &v) && v.width > 0 && v.height > 0) {
-        int x0 = 0, y0 = 0, w = v.width, h = v.height;
-        if (area) {
-            x0 = std::clamp<int>(area->x, 0, v.width);
-            y0 = std::clamp<int>(area->y, 0, v.height);
-            w = std::clamp<int>(area->w, 0, v.width - x0);
-            h = std::clamp<int>(area->h, 0, v.height - y0);
-        }
-        if (w > 0 && h > 0) {
-            std::vector<uint32_t> px(size_t(w) * size_t(h));
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x) px[size_t(y) * size_t(w) + size_t(x)] = ValueToColor(v, GetPixel(v, x0 + x, y0 + y));
-            if (HOST_EncodePng(px.data(), w, h, w, out)) result = 0;
-        }
-    }
-    GFX_SurfaceDestroy(&temp);
-    return result;
+    std::vector<uint32_t> px;
+    int w = 0, h = 0;
+    if (Err e = AreaColors(s, area, &px, &w, &h)) return e;
+    return HOST_EncodePng(px.data(), w, h, w, out) ? 0 : gfxerr::failed;
 }
