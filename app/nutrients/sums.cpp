@@ -58,7 +58,9 @@ double NutrientsDouble(const Decimal& d) {
 }
 
 int32_t NutrientsReadEntries(uint32_t from, uint32_t to, NutrientsEntryVisit visit, void* context) {
-    {
+    // A live log that is there but cannot be read is a failure; one that is
+    // not there is an empty log (its archives may still hold entries).
+    if (DietDbExists(kFoodHistoryDbName)) {
         DietDb log(kFoodHistoryDbName, kDietModeRead);
         if (!log) return -1;
     }

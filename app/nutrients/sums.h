@@ -16,9 +16,10 @@ constexpr int kNutrientSumStats = 30;   // statistics 0-29 carry names
 double NutrientsDouble(const Decimal& d);
 
 // Calls `visit` for every food-log entry dated from..to (midnights,
-// inclusive), in log order. Returns the number of entries visited, or -1
-// when the food log cannot be read. All reading of the log by this module
-// goes through here.
+// inclusive), in log order over the yearly archives and the live log.
+// Returns the number of entries visited, or -1 when the live log is there
+// but cannot be read. All reading of the log by this module goes through
+// here.
 using NutrientsEntryVisit = void (*)(const FoodEntry& entry, void* context);
 int32_t NutrientsReadEntries(uint32_t from, uint32_t to, NutrientsEntryVisit visit, void* context);
 
