@@ -124,7 +124,21 @@ std::string UnitOf(int16_t kind, int16_t stat) {
         return Bounded(g.prefs.measUnits[stat], sizeof g.prefs.measUnits[stat]);
     if (kind == kTrendsFood && stat >= 0 && stat < kNutrientRows)
         return Bounded(g.nutrients[stat].unit, sizeof g.nutrients[stat].unit);
-    return "";   // exercise statistics carry their unit in the name
+    if (kind == kTrendsActi && stat >= 0 && stat < kActiStats) {
+        const std::string name = Bounded(g.actiStatNames[stat], sizeof g.actiStatNames[stat]);
+        if (std::string unit = TrendsUnitInName(name); !unit.empty()) return unit;
+        // A statistic the food log also counts ("Calories") has its unit.
+        for (int16_t n = 0; n < kNutrientRows; ++n)
+            if (name == Bounded(g.nutrients[n].name, sizeof g.nutrients[n].name))
+                return Bounded(g.nutrients[n].unit, sizeof g.nutrients[n].unit);
+    }
+    return "";
+}
+
+// The statistic's name with its unit, unless the name carries it already.
+std::string Title(const TrendsView& v) {
+    if (v.unit.empty() || TrendsUnitInName(v.name) == v.unit) return v.name;
+    return v.name + " (" + v.unit + ")";
 }
 
 std::string NameOf(int16_t kind, int16_t stat) {
@@ -151,6 +165,15 @@ std::string DateText(uint32_t day) {
 }
 
 }  // namespace
+
+std::string TrendsUnitInName(const std::string& name) {
+    if (name.size() < 3 || name.back() != ')') return "";
+    const size_t open = name.rfind('(');
+    if (open == std::string::npos) return "";
+    std::string unit = name.substr(open + 1, name.size() - open - 2);
+    if (unit.empty() || unit.find_first_of("0123456789") != std::string::npos) return "";
+    return unit;
+}
 
 std::string TrendsNumberText(double v, int decimals, const std::string& unit) {
     char text[64];
@@ -491,8 +514,7 @@ Err TrendsPicturePng(const TrendsView& view, std::vector<uint8_t>* png) {
     GFX_DrawStateInit(&st);
     GFX_FillRect(s, &st, 0, 0, int16_t(kTrendsPictureWidth), int16_t(kTrendsPictureHeight), 0xFFFFFF, 0);
     const int16_t f1 = FNT_LineHeight(1);
-    std::string title = view.name + (view.unit.empty() ? "" : " (" + view.unit + ")") + ", " +
-                        DateText(view.from) + " - " + DateText(view.to);
+    std::string title = Title(view) + ", " + DateText(view.from) + " - " + DateText(view.to);
     Text(s, &st, 1, title, 8, 6, 0x000000);
     Rect r{8, int16_t(12 + f1), int16_t(kTrendsPictureWidth - 16), int16_t(kTrendsPictureHeight - 20 - f1)};
     TrendsDrawChart(s, r, view);
@@ -657,7 +679,7 @@ void SaveAverages(const TrendsView& v, bool months) {
     int16_t volume = 0;
     if (!ChooseFile(folder, name, &volume)) return;
     const std::vector<TrendsPeriod> rows = Periods(v, months);
-    const std::string text = XchCsvAveragesText(v.name, v.unit, rows);
+    const std::string text = XchCsvAveragesText(v.name, Title(v) == v.name ? "" : v.unit, rows);
     Err e = FIO_ReplaceFile(volume, folder, name, text.data(), int32_t(text.size()));
     if (e != 0) GUI_AlertArgs(TAG("tCsF"), 0, name);
     else GUI_AlertArgs(TAG("tCsv"), 0, name, int32_t(rows.size()));
@@ -689,8 +711,7 @@ void FillTable(Form* f, TrendsScreen* t) {
         list->value = -1;
         CTL_Draw(list);
     }
-    SetText(f, TAG("what"), v.name + (v.unit.empty() ? "" : " (" + v.unit + ")") + ", " + DateText(v.from) + " - " +
-                                DateText(v.to));
+    SetText(f, TAG("what"), Title(v) + ", " + DateText(v.from) + " - " + DateText(v.to));
     if (Control* c = CTL_Find(f, months ? TAG("mnth") : TAG("week"))) CTL_SetValue(c, 1);
 }
 
