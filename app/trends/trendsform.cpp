@@ -308,7 +308,6 @@ int32_t TrendsChartCallback(Surface* s, const Rect*, void* context, const Rect*,
     case chtevent::point: return 1;
     case chtevent::xTick:
     case chtevent::xLabel: return 1;   // the time axis is labelled afterwards (TimeAxis)
-    case chtevent::letter: return 1;   // the pennants name no series letters
     default: return 0;
     }
 }
@@ -490,7 +489,7 @@ void TrendsDrawChart(Surface* s, const Rect& r, const TrendsView& view) {
         chtopt::minX, intptr_t((view.from - std::min<uint32_t>(view.from, kDay / 2)) / 60), chtopt::maxX, intptr_t(view.to / 60),
         chtopt::callback, reinterpret_cast<intptr_t>(&TrendsChartCallback),
         chtopt::context, reinterpret_cast<intptr_t>(&context),
-        chtopt::xFont, 0, chtopt::yFont, 0, chtopt::letterFont, 0x81,
+        chtopt::xFont, 0, chtopt::yFont, 0,
         chtopt::ySuffix, reinterpret_cast<intptr_t>(" "),
         chtopt::outMinX, reinterpret_cast<intptr_t>(&minX), chtopt::outRangeX, reinterpret_cast<intptr_t>(&rangeX),
         chtopt::outPlot, reinterpret_cast<intptr_t>(&plot),
@@ -501,7 +500,7 @@ void TrendsDrawChart(Surface* s, const Rect& r, const TrendsView& view) {
         options.insert(options.begin() + 12, std::begin(goal), std::end(goal));
     }
     options.push_back(0);
-    if (CHT_DrawList(s, &chart, chttype::line, chtflag::markers, options.data()) == 0)
+    if (CHT_DrawList(s, &chart, chttype::line, chtflag::markers | chtflag::noLegend, options.data()) == 0)
         TimeAxis(s, chart, plot, minX, rangeX, view.from, view.to);
     GFX_FrameRect(s, &st, r.x, r.y, r.w, r.h, 0x90A4B0);
 }
