@@ -598,6 +598,29 @@ void DrawChart(Form* f, const TrendsView& v) {
     if (release) GFX_SurfaceDestroy(&s);
 }
 
+// A long statistic name must not run under the range buttons beside its
+// trigger: the trigger ends a little before them and its label then ends in
+// "...". The text set grows the trigger to the whole name, and the layout
+// does so again when the window changes size.
+void FitStatTrigger(Form* f) {
+    Control* trig = CTL_Find(f, TAG("stat"));
+    Control* first = CTL_Find(f, kRangeTags[0]);
+    if (!trig || !first) return;
+    const Rect& a = trig->bounds;
+    const Rect& b = first->bounds;
+    if (a.y >= b.y + b.h || b.y >= a.y + a.h || b.x <= a.x) return;   // not on the same row, or not after it
+    const int16_t room = int16_t(std::max(b.x - 8 * GFX_DisplayScale() / 100 - a.x, 1));
+    if (a.w <= room) return;
+    // The text set drew the whole name over the buttons: they are drawn again.
+    const bool shown = CTL_IsVisible(trig) && trig->drawn;
+    if (shown) CTL_Erase(trig);
+    trig->bounds.w = room;
+    if (!shown) return;
+    CTL_Draw(trig);
+    for (Tag tag : kRangeTags)
+        if (Control* c = CTL_Find(f, tag); c && CTL_IsVisible(c)) CTL_Draw(c);
+}
+
 void FillStats(Form* f, TrendsScreen* t) {
     SavedPrefs& p = App().prefs;
     std::vector<std::string> names;
@@ -608,6 +631,7 @@ void FillStats(Form* f, TrendsScreen* t) {
         if (t->statOfRow[i] == p.trendsStat) row = int16_t(i);
     if (!t->statOfRow.empty()) p.trendsStat = uint8_t(t->statOfRow[size_t(row)]);
     Choose(f, TAG("stat"), TAG("stal"), row);
+    FitStatTrigger(f);
 }
 
 // Works out and shows the chosen view. Unless forced, the work waits while
@@ -749,6 +773,7 @@ int16_t TrendsHandler(Tag, Form* f, intptr_t, uint32_t* result, int16_t event, E
     SavedPrefs& p = App().prefs;
     switch (event) {
     case formevt::open: Open(f, t); return 0;
+    case formevt::relaid: FitStatTrigger(f); return 0;
     case formevt::drawn: DrawChart(f, t->view); return 0;
     case formevt::tick:
         if (t->pending) Refresh(f, t, true, false);
@@ -772,6 +797,7 @@ int16_t TrendsHandler(Tag, Form* f, intptr_t, uint32_t* result, int16_t event, E
                 int16_t row = CTL_GetValue(list);
                 if (row >= 0 && size_t(row) < t->statOfRow.size()) p.trendsStat = uint8_t(t->statOfRow[size_t(row)]);
                 Choose(f, TAG("stat"), TAG("stal"), row);
+                FitStatTrigger(f);
                 Refresh(f, t, true, false);
             }
             return 1;
