@@ -125,7 +125,21 @@ std::string UnitOf(int16_t kind, int16_t stat) {
         return Bounded(g.prefs.measUnits[stat], sizeof g.prefs.measUnits[stat]);
     if (kind == kTrendsFood && stat >= 0 && stat < kNutrientRows)
         return Bounded(g.nutrients[stat].unit, sizeof g.nutrients[stat].unit);
-    return "";   // exercise statistics carry their unit in the name
+    if (kind == kTrendsActi && stat >= 0 && stat < kActiStats) {
+        const std::string name = Bounded(g.actiStatNames[stat], sizeof g.actiStatNames[stat]);
+        if (std::string unit = TrendsUnitInName(name); !unit.empty()) return unit;
+        // A statistic the food log also counts ("Calories") has its unit.
+        for (int16_t n = 0; n < kNutrientRows; ++n)
+            if (name == Bounded(g.nutrients[n].name, sizeof g.nutrients[n].name))
+                return Bounded(g.nutrients[n].unit, sizeof g.nutrients[n].unit);
+    }
+    return "";
+}
+
+// The statistic's name with its unit, unless the name carries it already.
+std::string Title(const TrendsView& v) {
+    if (v.unit.empty() || TrendsUnitInName(v.name) == v.unit) return v.name;
+    return v.name + " (" + v.unit + ")";
 }
 
 std::string NameOf(int16_t kind, int16_t stat) {
@@ -152,6 +166,15 @@ std::string DateText(uint32_t day) {
 }
 
 }  // namespace
+
+std::string TrendsUnitInName(const std::string& name) {
+    if (name.size() < 3 || name.back() != ')') return "";
+    const size_t open = name.rfind('(');
+    if (open == std::string::npos) return "";
+    std::string unit = name.substr(open + 1, name.size() - open - 2);
+    if (unit.empty() || unit.find_first_of("0123456789") != std::string::npos) return "";
+    return unit;
+}
 
 std::string TrendsNumberText(double v, int decimals, const std::string& unit) {
     char text[64];
@@ -286,7 +309,6 @@ int32_t TrendsChartCallback(Surface* s, const Rect*, void* context, const Rect*,
     case chtevent::point: return 1;
     case chtevent::xTick:
     case chtevent::xLabel: return 1;   // the time axis is labelled afterwards (TimeAxis)
-    case chtevent::letter: return 1;   // the pennants name no series letters
     default: return 0;
     }
 }
@@ -463,7 +485,7 @@ void TrendsDrawChart(Surface* s, const Rect& r, const TrendsView& view) {
         chtopt::minX, intptr_t((view.from - std::min<uint32_t>(view.from, kDay / 2)) / 60), chtopt::maxX, intptr_t(view.to / 60),
         chtopt::callback, reinterpret_cast<intptr_t>(&TrendsChartCallback),
         chtopt::context, reinterpret_cast<intptr_t>(&context),
-        chtopt::xFont, 0, chtopt::yFont, 0, chtopt::letterFont, 0x81,
+        chtopt::xFont, 0, chtopt::yFont, 0,
         chtopt::ySuffix, reinterpret_cast<intptr_t>(" "),
         chtopt::outMinX, reinterpret_cast<intptr_t>(&minX), chtopt::outRangeX, reinterpret_cast<intptr_t>(&rangeX),
         chtopt::outPlot, reinterpret_cast<intptr_t>(&plot),
@@ -474,7 +496,7 @@ void TrendsDrawChart(Surface* s, const Rect& r, const TrendsView& view) {
         options.insert(options.begin() + 12, std::begin(goal), std::end(goal));
     }
     options.push_back(0);
-    if (CHT_DrawList(s, &chart, chttype::line, chtflag::markers, options.data()) == 0)
+    if (CHT_DrawList(s, &chart, chttype::line, chtflag::markers | chtflag::noLegend, options.data()) == 0)
         TimeAxis(s, chart, plot, minX, rangeX, view.from, view.to);
     GFX_FrameRect(s, &st, r.x, r.y, r.w, r.h, 0x90A4B0);
 }
@@ -487,8 +509,7 @@ Err TrendsPicturePng(const TrendsView& view, std::vector<uint8_t>* png) {
     GFX_DrawStateInit(&st);
     GFX_FillRect(s, &st, 0, 0, int16_t(kTrendsPictureWidth), int16_t(kTrendsPictureHeight), 0xFFFFFF, 0);
     const int16_t f1 = FNT_LineHeight(1);
-    std::string title = view.name + (view.unit.empty() ? "" : " (" + view.unit + ")") + ", " +
-                        DateText(view.from) + " - " + DateText(view.to);
+    std::string title = Title(view) + ", " + DateText(view.from) + " - " + DateText(view.to);
     Text(s, &st, 1, title, 8, 6, 0x000000);
     Rect r{8, int16_t(12 + f1), int16_t(kTrendsPictureWidth - 16), int16_t(kTrendsPictureHeight - 20 - f1)};
     TrendsDrawChart(s, r, view);
@@ -566,6 +587,29 @@ void DrawChart(Form* f, const TrendsView& v) {
     TrendsDrawChart(s, r, v);
 }
 
+// A long statistic name must not run under the range buttons beside its
+// trigger: the trigger ends a little before them and its label then ends in
+// "...". The text set grows the trigger to the whole name, and the layout
+// does so again when the window changes size.
+void FitStatTrigger(Form* f) {
+    Control* trig = CTL_Find(f, TAG("stat"));
+    Control* first = CTL_Find(f, kRangeTags[0]);
+    if (!trig || !first) return;
+    const Rect& a = trig->bounds;
+    const Rect& b = first->bounds;
+    if (a.y >= b.y + b.h || b.y >= a.y + a.h || b.x <= a.x) return;   // not on the same row, or not after it
+    const int16_t room = int16_t(std::max(b.x - 8 * GFX_DisplayScale() / 100 - a.x, 1));
+    if (a.w <= room) return;
+    // The text set drew the whole name over the buttons: they are drawn again.
+    const bool shown = CTL_IsVisible(trig) && trig->drawn;
+    if (shown) CTL_Erase(trig);
+    trig->bounds.w = room;
+    if (!shown) return;
+    CTL_Draw(trig);
+    for (Tag tag : kRangeTags)
+        if (Control* c = CTL_Find(f, tag); c && CTL_IsVisible(c)) CTL_Draw(c);
+}
+
 void FillStats(Form* f, TrendsScreen* t) {
     SavedPrefs& p = App().prefs;
     std::vector<std::string> names;
@@ -576,6 +620,7 @@ void FillStats(Form* f, TrendsScreen* t) {
         if (t->statOfRow[i] == p.trendsStat) row = int16_t(i);
     if (!t->statOfRow.empty()) p.trendsStat = uint8_t(t->statOfRow[size_t(row)]);
     Choose(f, TAG("stat"), TAG("stal"), row);
+    FitStatTrigger(f);
 }
 
 // Works out and shows the chosen view. Unless forced, the work waits while
@@ -646,7 +691,7 @@ void SaveAverages(const TrendsView& v, bool months) {
     int16_t volume = 0;
     if (!ChooseFile(folder, name, &volume)) return;
     const std::vector<TrendsPeriod> rows = Periods(v, months);
-    const std::string text = XchCsvAveragesText(v.name, v.unit, rows);
+    const std::string text = XchCsvAveragesText(v.name, Title(v) == v.name ? "" : v.unit, rows);
     Err e = FIO_ReplaceFile(volume, folder, name, text.data(), int32_t(text.size()));
     if (e != 0) GUI_AlertArgs(TAG("tCsF"), 0, name);
     else GUI_AlertArgs(TAG("tCsv"), 0, name, int32_t(rows.size()));
@@ -678,8 +723,7 @@ void FillTable(Form* f, TrendsScreen* t) {
         list->value = -1;
         CTL_Draw(list);
     }
-    SetText(f, TAG("what"), v.name + (v.unit.empty() ? "" : " (" + v.unit + ")") + ", " + DateText(v.from) + " - " +
-                                DateText(v.to));
+    SetText(f, TAG("what"), Title(v) + ", " + DateText(v.from) + " - " + DateText(v.to));
     if (Control* c = CTL_Find(f, months ? TAG("mnth") : TAG("week"))) CTL_SetValue(c, 1);
 }
 
@@ -718,6 +762,7 @@ int16_t TrendsHandler(Tag, Form* f, intptr_t, uint32_t* result, int16_t event, E
     SavedPrefs& p = App().prefs;
     switch (event) {
     case formevt::open: Open(f, t); return 0;
+    case formevt::relaid: FitStatTrigger(f); return 0;
     case formevt::drawn: DrawChart(f, t->view); return 0;
     case formevt::tick:
         if (t->pending) Refresh(f, t, true, false);
@@ -741,6 +786,7 @@ int16_t TrendsHandler(Tag, Form* f, intptr_t, uint32_t* result, int16_t event, E
                 int16_t row = CTL_GetValue(list);
                 if (row >= 0 && size_t(row) < t->statOfRow.size()) p.trendsStat = uint8_t(t->statOfRow[size_t(row)]);
                 Choose(f, TAG("stat"), TAG("stal"), row);
+                FitStatTrigger(f);
                 Refresh(f, t, true, false);
             }
             return 1;

@@ -48,5 +48,8 @@ void TrendsRangeDays(int16_t range, uint32_t today, uint32_t* from, uint32_t* to
 void TrendsDrawChart(Surface* s, const Rect& r, const TrendsView& view);
 // The chart as a PNG picture of kTrendsPictureWidth x kTrendsPictureHeight.
 Err TrendsPicturePng(const TrendsView& view, std::vector<uint8_t>* png);
+// The unit a statistic's name carries in parentheses at its end ("Time
+// (min)": "min"); none for a scale ("RPE (1-10)") or a name without one.
+std::string TrendsUnitInName(const std::string& name);
 // The text of a figure: "-0.42 lbs a week", "182.4 lbs".
 std::string TrendsNumberText(double v, int decimals, const std::string& unit);

@@ -298,6 +298,41 @@ TEST_F(ChartTest, LineChartReportsPointsSegmentsMarkersAndDropLines) {
     EXPECT_EQ(legends, 2);
 }
 
+// Without the legend a line chart draws no pennants, and the plot takes
+// their room: it reaches further right, all else the same.
+TEST_F(ChartTest, LineChartWithoutLegendHasNoPennants) {
+    const int32_t x[4] = {1, 2, 3, 4};
+    const int32_t a[4] = {10, 30, 20, 40}, b[4] = {5, 6, 7, 8};
+    Rect withPlot{}, withoutPlot{};
+    EventLog with, without;
+    ASSERT_EQ(CHT_Draw(surf, nullptr, chttype::line, 0, chtopt::xLong, 4, x, chtopt::yLong, 4, a, chtopt::yLong, 4, b,
+                       chtopt::callback, RecordEvent, chtopt::context, &with, chtopt::outPlot, &withPlot),
+              0);
+    // The pennants are filled with the series colours right of the plot.
+    auto inRight = [&](Color c, int from) {
+        for (int y = 0; y < kH; ++y)
+            for (int px = from; px < kW; ++px)
+                if (At(px, y) == c) return true;
+        return false;
+    };
+    EXPECT_TRUE(inRight(kSeries[0], withPlot.x + withPlot.w));
+    EXPECT_TRUE(inRight(kSeries[1], withPlot.x + withPlot.w));
+    Clear();
+    ASSERT_EQ(CHT_Draw(surf, nullptr, chttype::line, chtflag::noLegend, chtopt::xLong, 4, x, chtopt::yLong, 4, a,
+                       chtopt::yLong, 4, b, chtopt::callback, RecordEvent, chtopt::context, &without, chtopt::outPlot,
+                       &withoutPlot),
+              0);
+    EXPECT_EQ(without.Count(chtevent::letter), 0);
+    EXPECT_EQ(with.Count(chtevent::letter), 2);
+    EXPECT_FALSE(inRight(kSeries[0], withoutPlot.x + withoutPlot.w));
+    EXPECT_FALSE(inRight(kSeries[1], withoutPlot.x + withoutPlot.w));
+    EXPECT_EQ(withoutPlot.x, withPlot.x);
+    EXPECT_EQ(withoutPlot.y, withPlot.y);
+    EXPECT_EQ(withoutPlot.h, withPlot.h);
+    EXPECT_GT(withoutPlot.w, withPlot.w);
+    EXPECT_EQ(without.Count(chtevent::point), with.Count(chtevent::point));
+}
+
 TEST_F(ChartTest, ZeroAndAverageLines) {
     const int32_t x[3] = {-3, 0, 3};
     const int32_t y[3] = {-5, 2, 6};

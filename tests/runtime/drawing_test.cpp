@@ -211,14 +211,18 @@ TEST_F(DrawingTest, RedrawAllSendsTheRedrawnEvent) {
 
 namespace {
 
-// Focus rings drawn outside a control (a hot spot without text, a text field)
-// are painted over with the background when the focus moves on; the control's
-// own redraw covers only its bounds.
+// Focus rings drawn outside a control (a hot spot without text, a text
+// field, a pop-up trigger, a check box) are painted over with the background
+// when the focus moves on; the control's own redraw covers only its bounds. A
+// selector trigger's red ring gives way to its grey frame without a red dot.
 TEST_F(DrawingTest, FocusRingsOutsideTheBoundsGoWithTheFocus) {
     Form* f = NewForm(TAG("test"), kForm);
     Control* hot = Add(f, ctlkind::hots, TAG("hot "), {40, 40, 60, 40});
     hot->flags |= ctlflag::noFrame;
     Control* field = Add(f, ctlkind::feld, TAG("fld "), {40, 120, 100, 22});
+    Control* popup = Add(f, ctlkind::ptrg, TAG("ptrg"), {40, 180, 100, 18}, {"Weight"});
+    Control* check = Add(f, ctlkind::chek, TAG("chek"), {40, 220, 100, 18}, {"Daily"});
+    Control* selector = Add(f, ctlkind::strg, TAG("strg"), {200, 180, 100, 18}, {"Monday"});
     Control* other = Add(f, ctlkind::butn, TAG("othr"), {200, 40, 60, 24}, {"Other"});
     Ready(f);
     GUI_FormDraw(f, true);
@@ -237,16 +241,25 @@ TEST_F(DrawingTest, FocusRingsOutsideTheBoundsGoWithTheFocus) {
         auto px = band(r);
         return std::count_if(px.begin(), px.end(), [&](uint32_t p) { return p != back; });
     };
+    auto reds = [&](const Rect& r) {
+        auto px = band(r);
+        return std::count_if(px.begin(), px.end(), [&](uint32_t p) { return (p & 0xFFFFFF) == 0xFF0000; });
+    };
     struct Case {
         Control* c;
         int16_t which;
-    } cases[] = {{hot, 0}, {field, 1}};
+    } cases[] = {{hot, 0}, {field, 1}, {popup, 0}, {check, 0}};
     for (const Case& k : cases) {
         CTL_SetFocus(f, k.which, k.c->tag);
         EXPECT_GT(ringed(k.c->bounds), 0) << std::hex << k.c->kind << " shows no ring while focused";
         CTL_SetFocus(f, k.which, k.which == 0 ? other->tag : 0);
         EXPECT_EQ(ringed(k.c->bounds), 0) << std::hex << k.c->kind << " keeps part of its ring";
     }
+    CTL_SetFocus(f, 0, selector->tag);
+    EXPECT_GT(reds(selector->bounds), 0);
+    CTL_SetFocus(f, 0, other->tag);
+    EXPECT_EQ(reds(selector->bounds), 0) << "the selector trigger keeps red dots of its ring";
+    EXPECT_GT(ringed(selector->bounds), 0) << "the selector trigger lost its grey frame";
 }
 
 }  // namespace

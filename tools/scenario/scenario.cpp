@@ -33,6 +33,7 @@ struct Driver {
     std::vector<ScriptLine> lines;
     size_t next = 0;
     uint32_t waitLeft = 0;
+    bool together = false;  // the next action's input waits while the program works on the one before
     bool done = false;      // the script ended or failed: close the program
     bool restart = false;   // run AppMain again once it has ended
     bool failed = false;
@@ -260,6 +261,13 @@ bool Run(const ScriptLine& l) {
         GUI_FormSendEvent(top, formevt::menu, intptr_t(TagOf(l.args[0])));
         return true;
     }
+    if (v == "together") {
+        // The next action that gives the program input is followed at once by
+        // the one after it, so that its input is already waiting while the
+        // program works on the first (as when a user presses keys quickly).
+        g.together = true;
+        return false;
+    }
     if (v == "wait") {
         if (!Need(l, 1)) return false;
         g.waitLeft = uint32_t(std::atoi(l.args[0].c_str()));
@@ -471,7 +479,12 @@ void Idle(uint32_t) {
             break;
         }
         const ScriptLine& l = g.lines[g.next++];
-        if (Run(l) || sw.dismissing) return;
+        const bool posted = Run(l);
+        if (posted && g.together && g.next < g.lines.size()) {
+            g.together = false;
+            continue;
+        }
+        if (posted || sw.dismissing) return;
     }
     PostClose();
 }

@@ -1,6 +1,6 @@
 // Scenario actions of the Trends screen: the daily values and the trend it
-// shows for a day, the saved choice in the preference file's bytes, and a
-// picture file's PNG header.
+// shows for a day, the saved choice in the preference file's bytes, a
+// picture file's PNG header, and two controls that must not overlap.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +14,8 @@
 #include "app/records/dbset.h"
 #include "app/trends/trendsform.h"
 #include "tools/scenario/verbs.h"
+#include "vrax/controls/controls.h"
+#include "vrax/forms/runtime.h"
 
 namespace {
 
@@ -109,7 +111,27 @@ std::string FoodBad(const ScriptLine& l, bool*) {
     return ScenarioDamagedLogRecord(kFoodHistoryDbName, "food log", day);
 }
 
+// apart <tag> <tag>: two controls of the top form show and do not overlap.
+std::string Apart(const ScriptLine& l, bool*) {
+    if (l.args.size() != 2) return "apart <tag> <tag>";
+    Form* top = GUI_FormGetForm(0);
+    if (!top) return "no form is open";
+    Control* c[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        std::string w = l.args[size_t(i)];
+        w.resize(4, ' ');
+        c[i] = CTL_Find(top, MakeTag(w[0], w[1], w[2], w[3]));
+        if (!c[i] || !CTL_IsVisible(c[i])) return l.args[size_t(i)] + " does not show";
+    }
+    const Rect &a = c[0]->bounds, &b = c[1]->bounds;
+    if (a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h)
+        return l.args[0] + " (" + std::to_string(a.x) + " to " + std::to_string(a.x + a.w) + ") overlaps " +
+               l.args[1] + " (" + std::to_string(b.x) + " to " + std::to_string(b.x + b.w) + ")";
+    return "";
+}
+
 const ScenarioVerbs kTrendsVerbs{
+    {"apart", false, Apart},
     {"foodbad", true, FoodBad},
     {"trendvalue", false, TrendValue},
     {"trendline", false, TrendLine},

@@ -470,7 +470,9 @@ void Chart::Layout() {
         Decimal last = Mul(Truncated(Div(x1, stepX)), stepX);
         if (!Less(last, x1)) last = Sub(last, stepX);
         XLabel(t, last);
-        int margin = std::max({2, TextWidth(t, xFont) / 2 + 1, fL * 3 / 2});
+        // The pennants of the series take fL * 3 / 2 at the right.
+        const int pennants = flags & chtflag::noLegend ? 0 : fL * 3 / 2;
+        int margin = std::max({2, TextWidth(t, xFont) / 2 + 1, pennants});
         right = std::min(right, rect.x + rect.w - margin);
     }
     plot.w = int16_t(std::max(right - plot.x, 0));
@@ -784,7 +786,7 @@ void Chart::DrawLineType() {
         }
     }
     (void)B;
-    DrawLegend(labelY);
+    if (!(flags & chtflag::noLegend)) DrawLegend(labelY);
 }
 
 void Chart::DrawLegend(const int* labelY) {

@@ -30,6 +30,7 @@ constexpr uint32_t zeroBase = 1;     // line-type charts: Y axis from zero, drop
 constexpr uint32_t markers = 2;      // a marker at every point
 constexpr uint32_t floatBars = 4;    // bar chart: the Y axis may start above zero
 constexpr uint32_t average = 8;      // the average line
+constexpr uint32_t noLegend = 16;    // line-type charts: no pennants at the right (the plot takes their room)
 }  // namespace chtflag
 
 // Options: an option number followed by its value words; the list ends with 0.

@@ -28,7 +28,8 @@ int16_t CtlNotify(Form* form, int16_t event, intptr_t a0 = 0, intptr_t a1 = 0, i
 int16_t CtlNotifySelect(Control* c, int16_t x, int16_t y, int16_t value);
 void CtlRedraw(Control* c);
 // Paints the background over the focus rings a control draws outside its
-// bounds (text fields, hot spots without text), for when it loses the focus:
+// bounds (text fields, hot spots without text, pop-up triggers, check
+// boxes), for when it loses the focus:
 // its own redraw covers only its bounds.
 void CtlEraseOuterRings(Control* c);
 

@@ -499,12 +499,15 @@ int16_t CTL_Draw(Control* c) {
 
 void CtlEraseOuterRings(Control* c) {
     if (!c || !c->form || !CTL_IsVisible(c) || !c->drawn) return;
-    if (c->kind != ctlkind::feld && !(c->kind == ctlkind::hots && c->textCount == 0)) return;
+    // Fields and hot spots without text ring themselves twice; pop-up
+    // triggers and check boxes once, just outside.
+    const bool two = c->kind == ctlkind::feld || (c->kind == ctlkind::hots && c->textCount == 0);
+    if (!two && c->kind != ctlkind::ptrg && c->kind != ctlkind::chek) return;
     Surface* s = SurfaceOf(c->form);
     if (!s) return;
     const Rect& b = c->bounds;
     int32_t back = int32_t(ColorsFor(c).back);
-    FrameAround(s, b, 2, back);
+    if (two) FrameAround(s, b, 2, back);
     FrameAround(s, b, 1, back);
 }
 
