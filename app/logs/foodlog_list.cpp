@@ -260,7 +260,7 @@ void FoodLogDrawList(Form* f, FoodLogState* st, uint32_t date) {
         uint32_t fore = selected ? kListBack : kListText, back = selected ? kListText : kListBack;
         if (selected) GFX_FillRect(s, &ds, int16_t(a.x + 1), y, int16_t(textRight - a.x + 2), geo.rowH, int32_t(back), 0);
         if (row.what == kRowHeader) {
-            const int16_t side = ExpanderSide(), indent = int16_t(side + 9 * GFX_DisplayScale() / 100);
+            const int16_t side = ExpanderSide(), indent = int16_t(side + GFX_DisplayPixels(9));
             DrawExpander(s, &ds, int16_t(a.x + 4), int16_t(y + (geo.rowH - side) / 2), st->expanded[row.meal] != 0,
                          fore, back);
             char text[96];

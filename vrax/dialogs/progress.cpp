@@ -71,23 +71,21 @@ void DrawLabel(Surface* s, const char* text, int16_t x, int16_t y, uint32_t fore
     TXT_DrawText(s, &st, text, int16_t(STR_Length(text)), x, y);
 }
 
-// A length of the design at the display scale (corner radii, the rings).
-int16_t Px(int v) { return int16_t(v * GFX_DisplayScale() / 100); }
 
 void DrawButton(ProgressBox* b, bool pressed) {
     const Rect& r = b->button;
     if (pressed) {
         GFX_FillRoundRect(b->window, nullptr, int16_t(r.x - 1), int16_t(r.y - 1), int16_t(r.w + 2), int16_t(r.h + 2),
-                          Px(4), int32_t(CTL_UiColor(nullptr, 6)), 0);
+                          GFX_DisplayPixels(4), int32_t(CTL_UiColor(nullptr, 6)), 0);
         DrawLabel(b->window, b->buttonText, int16_t(r.x + S(b, 5)), r.y, CTL_UiColor(nullptr, 0),
                   CTL_UiColor(nullptr, 6));
         return;
     }
     GFX_FillRoundRect(b->window, nullptr, int16_t(r.x - 1), int16_t(r.y - 1), int16_t(r.w + 2), int16_t(r.h + 2),
-                      Px(4), int32_t(CTL_UiColor(nullptr, 0)), 0);
+                      GFX_DisplayPixels(4), int32_t(CTL_UiColor(nullptr, 0)), 0);
     for (int k = 1; k <= GFX_LineWeight(); ++k)
         GFX_FrameRoundRect(b->window, nullptr, int16_t(r.x - k), int16_t(r.y - k), int16_t(r.w + 2 * k),
-                           int16_t(r.h + 2 * k), int16_t(Px(4) + k - 1), int32_t(CTL_UiColor(nullptr, 5)), 0);
+                           int16_t(r.h + 2 * k), int16_t(GFX_DisplayPixels(4) + k - 1), int32_t(CTL_UiColor(nullptr, 5)), 0);
     DrawLabel(b->window, b->buttonText, int16_t(r.x + S(b, 5)), r.y, CTL_UiColor(nullptr, 5), CTL_UiColor(nullptr, 0));
 }
 
@@ -201,7 +199,7 @@ Err Draw(ProgressBox* b) {
     // Two rings in the caption's colour, each a line weight wide.
     for (int k = 1; k <= 2 * GFX_LineWeight(); ++k)
         GFX_FrameRoundRect(s, nullptr, int16_t(outer.x - k), int16_t(outer.y - k), int16_t(outer.w + 2 * k),
-                           int16_t(outer.h + 2 * k), int16_t(Px(4) + k), int32_t(caption), 0);
+                           int16_t(outer.h + 2 * k), int16_t(GFX_DisplayPixels(4) + k), int32_t(caption), 0);
     if (b->buttonText) DrawButton(b, false);
     return 0;
 }
