@@ -601,7 +601,8 @@ bool NutrientsRowPoint(Form* f, int16_t stat, int16_t* x, int16_t* y) {
     for (int16_t r = st->firstRow; r < int16_t(st->shown.size()) && r < st->firstRow + st->visibleRows; ++r)
         if (st->shown[size_t(r)].stat == stat) {
             *x = int16_t(geo.col[0] + 8);
-            *y = int16_t(geo.area.y + 2 + geo.headH + (r - st->firstRow) * geo.rowH + geo.rowH / 2);
+            *y = int16_t(geo.area.y + GFX_LineWeight() + Px(1) + geo.headH + (r - st->firstRow) * geo.rowH +
+                         geo.rowH / 2);
             return true;
         }
     return false;
@@ -611,7 +612,7 @@ bool NutrientsBarPoint(Form* f, int16_t stat, int16_t* x, int16_t* y) {
     Control* list = f ? CTL_Find(f, TAG("list")) : nullptr;
     if (!list || !NutrientsRowPoint(f, stat, x, y)) return false;
     Geometry geo = GeometryOf(f, list);
-    *x = int16_t(geo.col[4] + 3);
+    *x = int16_t(geo.col[4] + 2 * GFX_LineWeight() + 1);   // just inside the bar's frame
     return true;
 }
 
