@@ -27,7 +27,7 @@ Rect AppWindowBounds(const Form* f, const Control* c) {
     return r;
 }
 
-int16_t AppListArrowWidth() { return int16_t(FNT_LineHeight(kArrowFont) + 6); }
+int16_t AppListArrowWidth() { return int16_t(FNT_LineHeight(kArrowFont) + GFX_DisplayPixels(6)); }
 
 void AppDrawListArrow(Surface* s, DrawState* ds, const Rect& r, int16_t fx, int16_t fy, bool up, uint32_t fore,
                       uint32_t back) {
@@ -35,9 +35,11 @@ void AppDrawListArrow(Surface* s, DrawState* ds, const Rect& r, int16_t fx, int1
     GFX_SetFontId(ds, kArrowFont);
     GFX_SetForeColor(ds, fore);
     GFX_SetBackColor(ds, back);
-    GFX_SetTextFlags(ds, 0);
+    // Over its fill: the glyph's own text box is taller than the arrow's box.
+    GFX_SetTextFlags(ds, txtflag::transparent);
     const char glyph[2] = {char(up ? 1 : 2), 0};
     int16_t gw = TXT_GetWidth(ds, glyph, 1);
     TXT_DrawText(s, ds, glyph, 1, int16_t(r.x + fx + (r.w - gw) / 2),
                  int16_t(r.y + fy + (r.h - FNT_LineHeight(kArrowFont)) / 2));
+    GFX_SetTextFlags(ds, 0);
 }

@@ -197,10 +197,12 @@ void FramePlans(Form* f) {
     if (!s) return;
     DrawState st;
     GFX_DrawStateInit(&st);
-    int16_t x = int16_t(f->bounds.x + first->bounds.x - 3);
-    int16_t y = int16_t(f->bounds.y + first->bounds.y - 3);
-    int16_t w = int16_t(last->bounds.x + last->bounds.w - first->bounds.x + 6);
-    int16_t h = int16_t(last->bounds.y + last->bounds.h - first->bounds.y + 6);
+    // Clear of the rings a control's redraw erases around it, at every scale.
+    const int16_t gap = GFX_DisplayPixels(3);
+    int16_t x = int16_t(f->bounds.x + first->bounds.x - gap);
+    int16_t y = int16_t(f->bounds.y + first->bounds.y - gap);
+    int16_t w = int16_t(last->bounds.x + last->bounds.w - first->bounds.x + 2 * gap);
+    int16_t h = int16_t(last->bounds.y + last->bounds.h - first->bounds.y + 2 * gap);
     GFX_FrameRect(s, &st, x, y, w, h, int32_t(f->colors[fcFrame]));
 }
 

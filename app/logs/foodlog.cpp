@@ -68,9 +68,12 @@ void DrawFrame(Form* f) {
     Control* lab1 = CTL_Find(f, TAG("lab1"));
     Control* fat0 = CTL_Find(f, TAG("fat0"));
     if (lab1 && fat0) {
-        int16_t x = int16_t(f->bounds.x + lab1->bounds.x - 4), y = int16_t(f->bounds.y + lab1->bounds.y - 3);
-        int16_t right = int16_t(f->bounds.x + f->bounds.w - 4);
-        int16_t bottom = int16_t(f->bounds.y + fat0->bounds.y + fat0->bounds.h + 4);
+        // Clear of the rings a field's redraw erases around it (two line
+        // weights), at every display scale.
+        const int16_t left = GFX_DisplayPixels(4), above = GFX_DisplayPixels(3), below = GFX_DisplayPixels(4);
+        int16_t x = int16_t(f->bounds.x + lab1->bounds.x - left), y = int16_t(f->bounds.y + lab1->bounds.y - above);
+        int16_t right = int16_t(f->bounds.x + f->bounds.w - left);
+        int16_t bottom = int16_t(f->bounds.y + fat0->bounds.y + fat0->bounds.h + below);
         GFX_FrameRect(s, &st, x, y, int16_t(right - x), int16_t(bottom - y), int32_t(kFrameColor));
     }
     for (Tag tag : {TAG("lcal"), TAG("prot"), TAG("carb"), TAG("fat0")}) {

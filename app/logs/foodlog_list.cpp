@@ -25,8 +25,12 @@ constexpr uint32_t kHeaderFont = 1;
 constexpr uint32_t kEntryFont = 129;
 
 int16_t RowHeight() {
-    return int16_t(std::max(FNT_LineHeight(kHeaderFont), FNT_LineHeight(kEntryFont)) + 2);
+    return int16_t(std::max(FNT_LineHeight(kHeaderFont), FNT_LineHeight(kEntryFont)) + GFX_DisplayPixels(2));
 }
+
+// The list's frame is a line weight wide; the rows start a pixel of the
+// design inside it.
+int16_t RowsTop() { return int16_t(GFX_LineWeight() + GFX_DisplayPixels(1)); }
 
 // Every row of the list for the date with the meals' expanded flags.
 void BuildRows(FoodLogState* st, FileRec* log, uint32_t date, int16_t first) {
@@ -78,10 +82,11 @@ Geometry GeometryOf(Form* f, Control* list) {
     Geometry g{};
     g.area = AppWindowBounds(f, list);
     g.rowH = RowHeight();
-    g.rows = int16_t(std::max(1, (list->bounds.h - 4) / g.rowH));
+    const int16_t lw = GFX_LineWeight();
+    g.rows = int16_t(std::max(1, (list->bounds.h - 2 * RowsTop()) / g.rowH));
     int16_t aw = AppListArrowWidth();
-    g.up = Rect{int16_t(list->bounds.x + list->bounds.w - aw - 1), int16_t(list->bounds.y + 1), aw, g.rowH};
-    g.down = Rect{g.up.x, int16_t(list->bounds.y + list->bounds.h - g.rowH - 1), aw, g.rowH};
+    g.up = Rect{int16_t(list->bounds.x + list->bounds.w - aw - lw), int16_t(list->bounds.y + lw), aw, g.rowH};
+    g.down = Rect{g.up.x, int16_t(list->bounds.y + list->bounds.h - g.rowH - lw), aw, g.rowH};
     return g;
 }
 
@@ -206,8 +211,8 @@ void FoodLogDrawList(Form* f, FoodLogState* st, uint32_t date) {
         } else if (hiddenBelow && Inside(geo.down, st->tapX, st->tapY)) {
             st->firstRow = int16_t(std::min<int>(st->firstRow + geo.rows - 1, total - 1));
         } else {
-            int16_t hit = int16_t(st->firstRow + (st->tapY - list->bounds.y - 2) / geo.rowH);
-            if (st->tapY >= list->bounds.y + 2 && hit < total && hit < st->firstRow + geo.rows) {
+            int16_t hit = int16_t(st->firstRow + (st->tapY - list->bounds.y - RowsTop()) / geo.rowH);
+            if (st->tapY >= list->bounds.y + RowsTop() && hit < total && hit < st->firstRow + geo.rows) {
                 FoodLogRow row = st->rows[size_t(hit)];
                 if (row.what == kRowHeader) {
                     st->expanded[row.meal] = st->expanded[row.meal] ? 0 : 1;
@@ -231,27 +236,30 @@ void FoodLogDrawList(Form* f, FoodLogState* st, uint32_t date) {
     GFX_FillRect(s, &ds, a.x, a.y, a.w, a.h, int32_t(kListBack), 0);
     GFX_FrameRect(s, &ds, a.x, a.y, a.w, a.h, int32_t(kListText));
     int16_t aw = AppListArrowWidth();
-    int16_t textRight = int16_t(a.x + a.w - aw - 4);
+    const int16_t lw = GFX_LineWeight(), px2 = GFX_DisplayPixels(2), px4 = GFX_DisplayPixels(4);
+    int16_t textRight = int16_t(a.x + a.w - aw - px4);
+    const int16_t entryIndent = GFX_DisplayPixels(22);
     int16_t shown = 0;
     for (int16_t r = st->firstRow; r < total && shown < geo.rows; ++r, ++shown) {
         const FoodLogRow& row = st->rows[size_t(r)];
-        int16_t y = int16_t(a.y + 2 + shown * geo.rowH);
+        int16_t y = int16_t(a.y + RowsTop() + shown * geo.rowH);
         bool selected = r == st->selRow;
         uint32_t fore = selected ? kListBack : kListText, back = selected ? kListText : kListBack;
-        if (selected) GFX_FillRect(s, &ds, int16_t(a.x + 1), y, int16_t(textRight - a.x + 2), geo.rowH, int32_t(back), 0);
+        if (selected)
+            GFX_FillRect(s, &ds, int16_t(a.x + lw), y, int16_t(textRight - a.x + px2), geo.rowH, int32_t(back), 0);
         if (row.what == kRowHeader) {
-            const int16_t side = ExpanderSide(), indent = int16_t(side + 9 * GFX_DisplayScale() / 100);
-            DrawExpander(s, &ds, int16_t(a.x + 4), int16_t(y + (geo.rowH - side) / 2), st->expanded[row.meal] != 0,
+            const int16_t side = ExpanderSide(), indent = int16_t(side + GFX_DisplayPixels(9));
+            DrawExpander(s, &ds, int16_t(a.x + px4), int16_t(y + (geo.rowH - side) / 2), st->expanded[row.meal] != 0,
                          fore, back);
             char text[96];
             FoodLogRowText(log.get(), st, r, text);
-            DrawText(s, &ds, kHeaderFont, text, int16_t(a.x + indent), int16_t(y + 1), int16_t(textRight - a.x - indent),
-                     fore);
+            DrawText(s, &ds, kHeaderFont, text, int16_t(a.x + indent), int16_t(y + GFX_DisplayPixels(1)),
+                     int16_t(textRight - a.x - indent), fore);
         } else {
             char text[kFoodNameSize + 64];
             FoodLogRowText(log.get(), st, r, text, sizeof text - 1);
             int16_t ey = int16_t(y + (geo.rowH - FNT_LineHeight(kEntryFont)) / 2);
-            DrawEntryText(s, &ds, text, int16_t(a.x + 22), ey, int16_t(textRight - a.x - 22), fore);
+            DrawEntryText(s, &ds, text, int16_t(a.x + entryIndent), ey, int16_t(textRight - a.x - entryIndent), fore);
         }
     }
     st->visibleRows = shown;

@@ -451,7 +451,7 @@ void DietItemListDrawEmpty(Form* form, int16_t kind) {
     GFX_SetForeColor(&st, 0x000000);
     GFX_SetTextFlags(&st, txtflag::transparent);
     const Rect& b = list->bounds;
-    int16_t x = int16_t(form->bounds.x + b.x + 10);
-    int16_t y = int16_t(form->bounds.y + b.y + b.h / 2 - 10);
+    int16_t x = int16_t(form->bounds.x + b.x + GFX_DisplayPixels(10));
+    int16_t y = int16_t(form->bounds.y + b.y + b.h / 2 - GFX_DisplayPixels(10));
     TXT_DrawText(s, &st, text, int16_t(std::strlen(text)), x, y);
 }

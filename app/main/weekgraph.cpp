@@ -182,7 +182,7 @@ int32_t WeekChartCallback(Surface* s, const Rect*, void* context, const Rect*, i
         GFX_DrawStateInit(&st);
         int16_t w = TextWidth(&st, 0x81, text);
         int16_t h = FNT_LineHeight(0x81);
-        int16_t pad = std::strlen(text) == 1 ? int16_t(w / 2 + 1) : int16_t(1);
+        int16_t pad = std::strlen(text) == 1 ? int16_t(w / 2 + GFX_DisplayPixels(1)) : GFX_DisplayPixels(1);
         GFX_FillRect(s, &st, int16_t(x - w / 2 - pad), y, int16_t(w + 2 * pad), h, 0x000000, 0);
         Text(s, &st, 0x81, text, int16_t(x - w / 2), y, 0xFFFFFF);
         return 1;
@@ -279,6 +279,7 @@ void AppDrawWeekGraph(Form* f, int16_t tab, int16_t days, const WeekGraphData* d
     }
     // The density factor the chart engine spaces its bars by (2 at 100 %).
     const int16_t D = int16_t(std::max<uint32_t>(GFX_GetMetric(267) / 256, 1));
+    const int16_t weight = GFX_LineWeight();   // frames, the goal line, the shaded edge
     int16_t plotBottom = int16_t(plot.y + plot.h);
     int16_t prevRight = 0;
     for (int16_t d = 0; d < days; ++d) {
@@ -318,17 +319,17 @@ void AppDrawWeekGraph(Form* f, int16_t tab, int16_t days, const WeekGraphData* d
         int16_t barTop = bar.h > 0 ? bar.y : plotBottom;
         GFX_FillRect(s, &st, col.x, col.y, col.w, int16_t(barTop - col.y), column, 0);
         GFX_FillRect(s, &st, col.x, barTop, int16_t(bar.x - col.x), int16_t(plotBottom - barTop), column, 0);
-        GFX_FillRect(s, &st, int16_t(bar.x + bar.w), barTop, int16_t(col.x + col.w - bar.x - bar.w - 1),
+        GFX_FillRect(s, &st, int16_t(bar.x + bar.w), barTop, int16_t(col.x + col.w - bar.x - bar.w - weight),
                      int16_t(plotBottom - barTop), column, 0);
         static const uint8_t kShade[8] = {0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55};
-        GFX_FillRectEx(s, &st, int16_t(col.x + col.w - 1), col.y, 1, col.h, 0xFFFFCC, 0xCCCC99, kShade, 0);
+        GFX_FillRectEx(s, &st, int16_t(col.x + col.w - weight), col.y, weight, col.h, 0xFFFFCC, 0xCCCC99, kShade, 0);
         if (hasGoal && goalY > plot.y)
-            GFX_DrawLine(s, &st, int16_t(bar.x - 1), goalY, int16_t(bar.x + bar.w), goalY, int32_t(kOutline));
+            GFX_DrawLine(s, &st, int16_t(bar.x - weight), goalY, int16_t(bar.x + bar.w + weight - 1), goalY, int32_t(kOutline));
         if (bar.h > 0) {
             if (!data->noEntry[d]) {
-                if (bar.h > 2)
-                    GFX_FillRect(s, &st, int16_t(bar.x + 1), int16_t(bar.y + 1), int16_t(bar.w - 2),
-                                 int16_t(bar.h - 2), kWeekday[w], 0);
+                if (bar.h > 2 * weight)
+                    GFX_FillRect(s, &st, int16_t(bar.x + weight), int16_t(bar.y + weight), int16_t(bar.w - 2 * weight),
+                                 int16_t(bar.h - 2 * weight), kWeekday[w], 0);
                 GFX_FrameRect(s, &st, bar.x, bar.y, bar.w, bar.h, int32_t(kOutline));
             } else {
                 static const uint8_t kHatch[8] = {0x88, 0x44, 0x22, 0x11, 0x88, 0x44, 0x22, 0x11};
@@ -357,7 +358,9 @@ void AppDrawWeekGraph(Form* f, int16_t tab, int16_t days, const WeekGraphData* d
         for (int i = 0; i < 16; ++i)
             if (g.prefs.measNames[i][0] && !std::strcmp(g.prefs.measNames[i], title)) unit = g.prefs.measUnits[i];
     }
-    if (unit && *unit) Text(s, &st, 0x81, unit, int16_t(r.x + 4), bandY, 0x000000);
+    if (unit && *unit) Text(s, &st, 0x81, unit, int16_t(r.x + GFX_DisplayPixels(4)), bandY, 0x000000);
 
-    GFX_FrameRect(s, &st, int16_t(r.x - 1), int16_t(r.y - 1), int16_t(r.w + 2), int16_t(r.h + 2), int32_t(kFrame[tab]));
+    // Just outside the graph, as thick as a line.
+    GFX_FrameRect(s, &st, int16_t(r.x - weight), int16_t(r.y - weight), int16_t(r.w + 2 * weight), int16_t(r.h + 2 * weight),
+                  int32_t(kFrame[tab]));
 }

@@ -176,22 +176,26 @@ struct Geometry {
     int16_t right;
 };
 
-int16_t RowHeight() { return int16_t(FNT_LineHeight(kRowFont) + 2); }
-int16_t HeaderHeight() { return int16_t(FNT_LineHeight(kHeaderFont) + 2); }
+// Pixel offsets are the design's (at 100 %) at the display scale.
+int16_t Px(int n) { return GFX_DisplayPixels(n); }
+int16_t RowHeight() { return int16_t(FNT_LineHeight(kRowFont) + Px(2)); }
+int16_t HeaderHeight() { return int16_t(FNT_LineHeight(kHeaderFont) + Px(2)); }
 
 Geometry GeometryOf(Form* f, Control* list) {
     Geometry g{};
     g.area = AppWindowBounds(f, list);
     g.rowH = RowHeight();
     g.headH = HeaderHeight();
-    g.rows = int16_t(std::max(1, (list->bounds.h - 4 - g.headH) / g.rowH));
+    const int16_t lw = GFX_LineWeight();
+    g.rows = int16_t(std::max(1, (list->bounds.h - 2 * lw - Px(2) - g.headH) / g.rowH));
     int16_t aw = AppListArrowWidth();
-    g.up = Rect{int16_t(list->bounds.x + list->bounds.w - aw - 1), int16_t(list->bounds.y + 2 + g.headH), aw, g.rowH};
-    g.down = Rect{g.up.x, int16_t(list->bounds.y + list->bounds.h - g.rowH - 1), aw, g.rowH};
-    g.right = int16_t(g.area.x + g.area.w - aw - 4);
-    int16_t w = int16_t(g.right - g.area.x - 4);
+    g.up = Rect{int16_t(list->bounds.x + list->bounds.w - aw - lw), int16_t(list->bounds.y + lw + Px(1) + g.headH), aw,
+                g.rowH};
+    g.down = Rect{g.up.x, int16_t(list->bounds.y + list->bounds.h - g.rowH - lw), aw, g.rowH};
+    g.right = int16_t(g.area.x + g.area.w - aw - Px(4));
+    int16_t w = int16_t(g.right - g.area.x - Px(4));
     const int shares[6] = {0, 21, 32, 43, 49, 66};   // per cent of the width
-    for (int i = 0; i < 6; ++i) g.col[i] = int16_t(g.area.x + 4 + w * shares[i] / 100);
+    for (int i = 0; i < 6; ++i) g.col[i] = int16_t(g.area.x + Px(4) + w * shares[i] / 100);
     return g;
 }
 
@@ -223,20 +227,22 @@ uint32_t BarColor(NutrientStatus s) {
 }
 
 void DrawBar(Surface* s, DrawState* ds, const NutrientRow& r, int16_t x, int16_t y, int16_t w, int16_t h) {
-    if (w < 8 || h < 4) return;
+    const int16_t lw = GFX_LineWeight();   // the frame's width
+    if (w < 8 * lw || h < 4 * lw) return;
     if (r.percent < 0 && r.status != NutrientStatus::above) return;   // nothing to measure against
     GFX_FillRect(s, ds, x, y, w, h, int32_t(kBarBack), 0);
     GFX_FrameRect(s, ds, x, y, w, h, int32_t(kBarFrame));
+    const int16_t ix = int16_t(x + lw), iy = int16_t(y + lw), iw = int16_t(w - 2 * lw), ih = int16_t(h - 2 * lw);
     if (r.percent >= 0) {
         double share = std::min(r.percent, kBarScale) / kBarScale;
-        int16_t fill = int16_t((w - 2) * share);
-        if (fill > 0) GFX_FillRect(s, ds, int16_t(x + 1), int16_t(y + 1), fill, int16_t(h - 2), int32_t(BarColor(r.status)), 0);
+        int16_t fill = int16_t(iw * share);
+        if (fill > 0) GFX_FillRect(s, ds, ix, iy, fill, ih, int32_t(BarColor(r.status)), 0);
     } else if (r.status == NutrientStatus::above && r.amount > 0) {
-        GFX_FillRect(s, ds, int16_t(x + 1), int16_t(y + 1), int16_t(w - 2), int16_t(h - 2), int32_t(kBarAbove), 0);
+        GFX_FillRect(s, ds, ix, iy, iw, ih, int32_t(kBarAbove), 0);
     }
-    // The target's mark.
-    int16_t mark = int16_t(x + 1 + (w - 2) * (100.0 / kBarScale));
-    GFX_DrawLine(s, ds, mark, int16_t(y - 1), mark, int16_t(y + h), int32_t(kListText));
+    // The target's mark, a line weight wide, centred on its place.
+    int16_t mark = int16_t(ix + iw * (100.0 / kBarScale) - (lw - 1) / 2);
+    GFX_DrawLine(s, ds, mark, int16_t(y - lw), mark, int16_t(y + h + lw - 1), int32_t(kListText));
 }
 
 // Draws the rows; a pending tap on an arrow scrolls, on a row selects it
@@ -256,7 +262,7 @@ bool DrawList(Form* f, NutrientsFormState* st) {
         } else if (st->firstRow + geo.rows < total && Inside(geo.down, st->tapX, st->tapY)) {
             st->firstRow = int16_t(std::min<int>(st->firstRow + geo.rows - 1, most));
         } else {
-            int16_t rel = int16_t(st->tapY - list->bounds.y - 2 - geo.headH);
+            int16_t rel = int16_t(st->tapY - list->bounds.y - GFX_LineWeight() - Px(1) - geo.headH);
             int16_t hit = rel >= 0 ? int16_t(st->firstRow + rel / geo.rowH) : int16_t(-1);
             if (hit >= 0 && hit < total && hit < st->firstRow + geo.rows) {
                 st->selRow = hit;
@@ -273,27 +279,29 @@ bool DrawList(Form* f, NutrientsFormState* st) {
     GFX_FillRect(s, &ds, a.x, a.y, a.w, a.h, int32_t(kListBack), 0);
     GFX_FrameRect(s, &ds, a.x, a.y, a.w, a.h, int32_t(kHeaderBack));
     // Header.
-    int16_t hy = int16_t(a.y + 1);
-    GFX_FillRect(s, &ds, int16_t(a.x + 1), hy, int16_t(a.w - 2), geo.headH, int32_t(kHeaderBack), 0);
+    const int16_t lw = GFX_LineWeight();
+    int16_t hy = int16_t(a.y + lw);
+    GFX_FillRect(s, &ds, int16_t(a.x + lw), hy, int16_t(a.w - 2 * lw), geo.headH, int32_t(kHeaderBack), 0);
     int16_t ty = int16_t(hy + (geo.headH - FNT_LineHeight(kHeaderFont)) / 2);
     const char* heads[6] = {"Nutrient", "Amount", "Target", "%", "", "Notes"};
     for (int i = 0; i < 6; ++i) {
-        int16_t w = int16_t((i < 5 ? geo.col[i + 1] : geo.right) - geo.col[i] - 4);
+        int16_t w = int16_t((i < 5 ? geo.col[i + 1] : geo.right) - geo.col[i] - Px(4));
         DrawText(s, &ds, kHeaderFont, heads[i], geo.col[i], ty, w, kHeaderText, i >= 1 && i <= 3);
     }
     int16_t shownRows = 0;
     for (int16_t r = st->firstRow; r < total && shownRows < geo.rows; ++r, ++shownRows) {
         const NutrientsShownRow& row = st->shown[size_t(r)];
         const NutrientRow& data = st->rows[row.stat];
-        int16_t y = int16_t(a.y + 2 + geo.headH + shownRows * geo.rowH);
+        int16_t y = int16_t(a.y + lw + Px(1) + geo.headH + shownRows * geo.rowH);
         if (r == st->selRow)
-            GFX_FillRect(s, &ds, int16_t(a.x + 1), y, int16_t(geo.right - a.x), geo.rowH, int32_t(kSelectBack), 0);
+            GFX_FillRect(s, &ds, int16_t(a.x + lw), y, int16_t(geo.right - a.x), geo.rowH, int32_t(kSelectBack), 0);
         int16_t y0 = int16_t(y + (geo.rowH - FNT_LineHeight(kRowFont)) / 2);
         const std::string* texts[4] = {&row.name, &row.amount, &row.target, &row.percent};
         for (int i = 0; i < 4; ++i)
-            DrawText(s, &ds, kRowFont, *texts[i], geo.col[i], y0, int16_t(geo.col[i + 1] - geo.col[i] - 4), kListText,
-                     i >= 1);
-        DrawBar(s, &ds, data, geo.col[4], int16_t(y + 2), int16_t(geo.col[5] - geo.col[4] - 6), int16_t(geo.rowH - 4));
+            DrawText(s, &ds, kRowFont, *texts[i], geo.col[i], y0, int16_t(geo.col[i + 1] - geo.col[i] - Px(4)),
+                     kListText, i >= 1);
+        DrawBar(s, &ds, data, geo.col[4], int16_t(y + Px(2)), int16_t(geo.col[5] - geo.col[4] - Px(6)),
+                int16_t(geo.rowH - 2 * Px(2)));
         DrawText(s, &ds, kRowFont, row.note, geo.col[5], y0, int16_t(geo.right - geo.col[5]), kListText);
     }
     st->visibleRows = shownRows;
@@ -592,7 +600,8 @@ bool NutrientsRowPoint(Form* f, int16_t stat, int16_t* x, int16_t* y) {
     for (int16_t r = st->firstRow; r < int16_t(st->shown.size()) && r < st->firstRow + st->visibleRows; ++r)
         if (st->shown[size_t(r)].stat == stat) {
             *x = int16_t(geo.col[0] + 8);
-            *y = int16_t(geo.area.y + 2 + geo.headH + (r - st->firstRow) * geo.rowH + geo.rowH / 2);
+            *y = int16_t(geo.area.y + GFX_LineWeight() + Px(1) + geo.headH + (r - st->firstRow) * geo.rowH +
+                         geo.rowH / 2);
             return true;
         }
     return false;
@@ -602,7 +611,7 @@ bool NutrientsBarPoint(Form* f, int16_t stat, int16_t* x, int16_t* y) {
     NutrientsFormState* st = nullptr;
     Geometry geo;
     if (!ListGeometry(f, &st, &geo) || !NutrientsRowPoint(f, stat, x, y)) return false;
-    *x = int16_t(geo.col[4] + 3);
+    *x = int16_t(geo.col[4] + 2 * GFX_LineWeight() + 1);   // just inside the bar's frame
     return true;
 }
 

@@ -289,6 +289,22 @@ struct ChartContext {
     const std::vector<uint32_t>* trendDates;
 };
 
+// Pixels of the design (at 100 %) at the display scale.
+int16_t Px(int n) { return GFX_DisplayPixels(n); }
+
+// A segment of a series as thick as the display scale's line weight (the
+// engine draws slanted segments one pixel wide): copies one below the other.
+void ThickSegment(Surface* s, const intptr_t* v) {
+    const int16_t lw = GFX_LineWeight();
+    const int16_t x1 = int16_t(v[0]), y1 = int16_t(v[1]), x2 = int16_t(v[2]), y2 = int16_t(v[3]);
+    if (x1 == x2 || y1 == y2) {
+        GFX_DrawLine(s, nullptr, x1, y1, x2, y2, int32_t(v[4]));   // already as thick as a line
+        return;
+    }
+    for (int16_t k = 0; k < lw; ++k)
+        GFX_DrawLine(s, nullptr, x1, int16_t(y1 + k - lw / 2), x2, int16_t(y2 + k - lw / 2), int32_t(v[4]));
+}
+
 int32_t TrendsChartCallback(Surface* s, const Rect*, void* context, const Rect*, int16_t event, int16_t series,
                       int16_t point, Surface*, intptr_t, const intptr_t* v) {
     const auto* c = static_cast<const ChartContext*>(context);
@@ -299,10 +315,17 @@ int32_t TrendsChartCallback(Surface* s, const Rect*, void* context, const Rect*,
         if (series == 1 && point > 0 && size_t(point) < c->trendDates->size() &&
             (*c->trendDates)[size_t(point)] - (*c->trendDates)[size_t(point) - 1] > kDay)
             return 1;
+        if (GFX_LineWeight() > 1) {
+            ThickSegment(s, v);
+            return 1;
+        }
         return 0;
     case chtevent::marker:
         if (series == 0) {
-            GFX_FillRect(s, nullptr, int16_t(v[0] + 1), int16_t(v[1] + 1), 3, 3, int32_t(kPointColor), 0);
+            // A dot of 3 design pixels in the middle of the engine's marker box.
+            const int16_t side = Px(3);
+            GFX_FillRect(s, nullptr, int16_t(v[0] + v[2] / 2 - side / 2), int16_t(v[1] + v[3] / 2 - side / 2), side,
+                         side, int32_t(kPointColor), 0);
             return 1;
         }
         return 1;
@@ -375,7 +398,7 @@ void TimeAxis(Surface* s, const Rect& chart, const Rect& plot, const Decimal& mi
         widest = std::max<int>(widest, TXT_GetWidth(&st, ticks[i].label.c_str(), int16_t(ticks[i].label.size())));
         if (i > 0) gap = std::min(gap, std::max(xs[i] - xs[i - 1], 1));
     }
-    const size_t every = size_t(std::max((widest + 8 + gap - 1) / gap, 1));
+    const size_t every = size_t(std::max((widest + Px(8) + gap - 1) / gap, 1));
     // When labels are left out, the ones that name a year are kept.
     size_t offset = 0;
     for (size_t i = 0; i < ticks.size(); ++i)
@@ -386,11 +409,12 @@ void TimeAxis(Surface* s, const Rect& chart, const Rect& plot, const Decimal& mi
     for (size_t i = 0; i < ticks.size(); ++i) {
         if (xs[i] < plot.x || xs[i] >= plot.x + plot.w) continue;
         const bool labelled = i % every == offset;
-        GFX_DrawLine(s, &st, int16_t(xs[i]), bottom, int16_t(xs[i]), int16_t(bottom + (labelled ? 3 : 1)), 0x000000);
+        GFX_DrawLine(s, &st, int16_t(xs[i]), bottom, int16_t(xs[i]), int16_t(bottom + (labelled ? Px(3) : Px(1))),
+                     0x000000);
         if (!labelled) continue;
         int16_t w = TXT_GetWidth(&st, ticks[i].label.c_str(), int16_t(ticks[i].label.size()));
-        int16_t x = int16_t(std::clamp<int>(xs[i] - w / 2, chart.x + 1, chart.x + chart.w - w - 1));
-        Text(s, &st, 0, ticks[i].label, x, int16_t(bottom + 3), 0x000000);
+        int16_t x = int16_t(std::clamp<int>(xs[i] - w / 2, chart.x + Px(1), chart.x + chart.w - w - Px(1)));
+        Text(s, &st, 0, ticks[i].label, x, int16_t(bottom + Px(3)), 0x000000);
     }
 }
 
@@ -423,23 +447,23 @@ void TrendsDrawChart(Surface* s, const Rect& r, const TrendsView& view) {
     GFX_FillRect(s, &st, r.x, r.y, r.w, r.h, int32_t(kAreaColor), 0);
     const int16_t f0 = FNT_LineHeight(0);
     // The key: what the marks are.
-    int16_t keyY = int16_t(r.y + r.h - f0 - 2);
-    int16_t x = int16_t(r.x + 6);
-    GFX_FillRect(s, &st, x, int16_t(keyY + f0 / 2 - 1), 3, 3, int32_t(kPointColor), 0);
-    x = int16_t(x + 6);
+    int16_t keyY = int16_t(r.y + r.h - f0 - Px(2));
+    int16_t x = int16_t(r.x + Px(6));
+    GFX_FillRect(s, &st, x, int16_t(keyY + f0 / 2 - Px(1)), Px(3), Px(3), int32_t(kPointColor), 0);
+    x = int16_t(x + Px(6));
     const std::string dayText = view.kind == kTrendsMeas ? "Daily values" : "Daily totals";
     Text(s, &st, 0, dayText, x, keyY, 0x000000);
-    x = int16_t(x + Width(&st, 0, dayText) + 12);
-    GFX_FillRect(s, &st, x, int16_t(keyY + f0 / 2), 12, 2, int32_t(kTrendColor), 0);
-    x = int16_t(x + 16);
+    x = int16_t(x + Width(&st, 0, dayText) + Px(12));
+    GFX_FillRect(s, &st, x, int16_t(keyY + f0 / 2), Px(12), Px(2), int32_t(kTrendColor), 0);
+    x = int16_t(x + Px(16));
     const std::string trendText = view.kind == kTrendsMeas ? "Trend (smoothed)" : "7-day average";
     Text(s, &st, 0, trendText, x, keyY, 0x000000);
-    x = int16_t(x + Width(&st, 0, trendText) + 12);
+    x = int16_t(x + Width(&st, 0, trendText) + Px(12));
     if (view.goal) {
-        GFX_FillRect(s, &st, x, int16_t(keyY + f0 / 2), 12, 1, int32_t(kGoalColor), 0);
-        Text(s, &st, 0, "Goal", int16_t(x + 16), keyY, 0x000000);
+        GFX_FillRect(s, &st, x, int16_t(keyY + f0 / 2), Px(12), GFX_LineWeight(), int32_t(kGoalColor), 0);
+        Text(s, &st, 0, "Goal", int16_t(x + Px(16)), keyY, 0x000000);
     }
-    Rect chart{r.x, r.y, r.w, int16_t(r.h - f0 - 4)};
+    Rect chart{r.x, r.y, r.w, int16_t(r.h - f0 - Px(4))};
 
     std::vector<uint32_t> pointDates, trendDates;
     std::vector<Decimal> points, trend;
@@ -455,8 +479,9 @@ void TrendsDrawChart(Surface* s, const Rect& r, const TrendsView& view) {
         }
     }
     if (points.empty()) {
-        GFX_FillRect(s, &st, int16_t(chart.x + 1), int16_t(chart.y + 1), int16_t(chart.w - 2), int16_t(chart.h - 2),
-                     int32_t(kPlotColor), 0);
+        const int16_t lw = GFX_LineWeight();
+        GFX_FillRect(s, &st, int16_t(chart.x + lw), int16_t(chart.y + lw), int16_t(chart.w - 2 * lw),
+                     int16_t(chart.h - 2 * lw), int32_t(kPlotColor), 0);
         std::string message = "No " + (view.name.empty() ? std::string("values") : view.name + " values") +
                               " in this range";
         int16_t w = Width(&st, 1, message);

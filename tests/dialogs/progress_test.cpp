@@ -99,6 +99,32 @@ TEST_F(ProgressTest, ClosingGivesTheScreenBack) {
     EXPECT_EQ(MOD_Get<void>(GUI_ProgressModule), nullptr);
 }
 
+// At a larger display scale the title's text box (with the text's margins,
+// which grow with the scale) stays inside the area the box gives back.
+TEST_F(ProgressTest, ClosingGivesTheScreenBackAtEveryDisplayScale) {
+    for (int16_t percent : {150, 200, 300}) {
+        GUI_SetDisplayScale(percent);
+        Paint();
+        const std::vector<Color> before = Screen();
+        ASSERT_EQ(GUI_DialogProgressOpen(&box_, progtag::title, "Importing", progtag::button, "Stop"), 0);
+        GUI_DialogProgressUpdate(box_, 10, 3, "Item %ld", 3);
+        if (percent == 200) Shot("progress_200");
+        Surface* w = nullptr;
+        ASSERT_EQ(GFX_SurfaceOfWindow(&w), 0);
+        const int width = w->width;
+        GFX_SurfaceDestroy(&w);
+        GUI_DialogProgressClose(&box_);
+        const std::vector<Color> after = Screen();
+        ASSERT_EQ(after.size(), before.size());
+        int differ = 0;
+        for (size_t i = 0; i < after.size(); ++i)
+            if (after[i] != before[i] && differ++ < 3)
+                ADD_FAILURE() << percent << " %: pixel " << i % size_t(width) << "," << i / size_t(width);
+        EXPECT_EQ(differ, 0) << percent << " %";
+    }
+    GUI_SetDisplayScale(100);
+}
+
 TEST_F(ProgressTest, BadTagsAndNullHandles) {
     EXPECT_EQ(GUI_DialogProgressOpen(&box_, 6, 1), 0xF001);
     EXPECT_EQ(box_, nullptr);

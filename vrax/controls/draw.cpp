@@ -37,7 +37,7 @@ void FrameGreyAround(Surface* s, const Rect& b, int n, int32_t color) {
 }
 
 // The check box's side: 12 pixels at 100 %.
-int16_t CheckBoxSide() { return int16_t(12 * GFX_DisplayScale() / 100); }
+int16_t CheckBoxSide() { return GFX_DisplayPixels(12); }
 
 uint32_t Mix(uint32_t a, uint32_t b, int wa, int wb) {
     auto ch = [&](int shift) {

@@ -62,24 +62,30 @@ int16_t TextWidth(const char* text) {
     return w > 0 ? w : CtlTextWidth(1, text, STR_Length(text));
 }
 
+// Labels go over fills already drawn, so they are drawn transparently: the
+// text's own background box reaches its margins above and below (which grow
+// with the display scale) and would cover the frames and leave the box.
 void DrawLabel(Surface* s, const char* text, int16_t x, int16_t y, uint32_t fore, uint32_t back) {
     DrawState st = TextState(fore, back);
+    GFX_SetTextFlags(&st, GFX_GetTextFlags(&st) | txtflag::transparent);
     TXT_DrawText(s, &st, text, int16_t(STR_Length(text)), x, y);
 }
+
 
 void DrawButton(ProgressBox* b, bool pressed) {
     const Rect& r = b->button;
     if (pressed) {
         GFX_FillRoundRect(b->window, nullptr, int16_t(r.x - 1), int16_t(r.y - 1), int16_t(r.w + 2), int16_t(r.h + 2),
-                          4, int32_t(CTL_UiColor(nullptr, 6)), 0);
+                          GFX_DisplayPixels(4), int32_t(CTL_UiColor(nullptr, 6)), 0);
         DrawLabel(b->window, b->buttonText, int16_t(r.x + S(b, 5)), r.y, CTL_UiColor(nullptr, 0),
                   CTL_UiColor(nullptr, 6));
         return;
     }
-    GFX_FillRoundRect(b->window, nullptr, int16_t(r.x - 1), int16_t(r.y - 1), int16_t(r.w + 2), int16_t(r.h + 2), 4,
-                      int32_t(CTL_UiColor(nullptr, 0)), 0);
-    GFX_FrameRoundRect(b->window, nullptr, int16_t(r.x - 1), int16_t(r.y - 1), int16_t(r.w + 2), int16_t(r.h + 2), 4,
-                       int32_t(CTL_UiColor(nullptr, 5)), 0);
+    GFX_FillRoundRect(b->window, nullptr, int16_t(r.x - 1), int16_t(r.y - 1), int16_t(r.w + 2), int16_t(r.h + 2),
+                      GFX_DisplayPixels(4), int32_t(CTL_UiColor(nullptr, 0)), 0);
+    for (int k = 1; k <= GFX_LineWeight(); ++k)
+        GFX_FrameRoundRect(b->window, nullptr, int16_t(r.x - k), int16_t(r.y - k), int16_t(r.w + 2 * k),
+                           int16_t(r.h + 2 * k), int16_t(GFX_DisplayPixels(4) + k - 1), int32_t(CTL_UiColor(nullptr, 5)), 0);
     DrawLabel(b->window, b->buttonText, int16_t(r.x + S(b, 5)), r.y, CTL_UiColor(nullptr, 5), CTL_UiColor(nullptr, 0));
 }
 
@@ -123,10 +129,15 @@ void WaitForPenUp(ProgressBox* b) {
     for (const HostEvent& e : others) HOST_PostEvent(e);
 }
 
+// The bar: a black frame, a white one inside it (each a line weight wide),
+// then the filled part in bands and the rest white.
 void DrawBar(ProgressBox* b, int32_t maximum, int32_t current) {
     const Rect& r = b->bar;
-    int32_t n = r.w - 5;
-    if (n <= 0 || r.h < 5) return;
+    const int16_t lw = GFX_LineWeight();
+    const int16_t ix = int16_t(r.x + 2 * lw), iy = int16_t(r.y + 2 * lw), iw = int16_t(r.w - 4 * lw),
+                  ih = int16_t(r.h - 4 * lw);
+    int32_t n = iw - 1;
+    if (n <= 0 || ih < lw) return;
     if (maximum < 0) maximum = 0;
     if (maximum >= 0x70000000 / n) {
         maximum /= n;
@@ -141,18 +152,19 @@ void DrawBar(ProgressBox* b, int32_t maximum, int32_t current) {
     b->drawnFilled = filled;
     Surface* s = b->window;
     GFX_FrameRect(s, nullptr, r.x, r.y, r.w, r.h, 0x000000);
-    GFX_FrameRect(s, nullptr, int16_t(r.x + 1), int16_t(r.y + 1), int16_t(r.w - 2), int16_t(r.h - 2), 0xFFFFFF);
-    const int16_t ix = int16_t(r.x + 2), iy = int16_t(r.y + 2), iw = int16_t(r.w - 4), ih = int16_t(r.h - 4);
-    const int16_t bands[3] = {1, int16_t(ih / 5), int16_t(ih / 10)};
+    GFX_FrameRect(s, nullptr, int16_t(r.x + lw), int16_t(r.y + lw), int16_t(r.w - 2 * lw), int16_t(r.h - 2 * lw),
+                  0xFFFFFF);
+    const int16_t bands[3] = {lw, int16_t(ih / 5), int16_t(ih / 10)};
     const uint32_t colors[3] = {0x0000CA, 0x6666FF, 0x6B6BFF};
+    const int16_t foot = int16_t(iy + ih - lw);  // the darker last rows
     int16_t y = iy;
-    for (int i = 0; i < 3 && y < iy + ih - 1; ++i) {
-        int16_t h = std::min<int16_t>(bands[i], int16_t(iy + ih - 1 - y));
+    for (int i = 0; i < 3 && y < foot; ++i) {
+        int16_t h = std::min<int16_t>(bands[i], int16_t(foot - y));
         GFX_FillRect(s, nullptr, ix, y, filled, h, int32_t(colors[i]), 0);
         y = int16_t(y + h);
     }
-    if (y < iy + ih - 1) GFX_FillRect(s, nullptr, ix, y, filled, int16_t(iy + ih - 1 - y), 0x0000CA, 0);
-    GFX_FillRect(s, nullptr, ix, int16_t(iy + ih - 1), filled, 1, 0x0000A4, 0);
+    if (y < foot) GFX_FillRect(s, nullptr, ix, y, filled, int16_t(foot - y), 0x0000CA, 0);
+    GFX_FillRect(s, nullptr, ix, foot, filled, lw, 0x0000A4, 0);
     if (filled < iw) GFX_FillRect(s, nullptr, int16_t(ix + filled), iy, int16_t(iw - filled), ih, 0xFFFFFF, 0);
 }
 
@@ -184,10 +196,10 @@ Err Draw(ProgressBox* b) {
         outer.h = int16_t(outer.h + (outer.y - band.y));
         outer.y = band.y;
     }
-    GFX_FrameRoundRect(s, nullptr, int16_t(outer.x - 1), int16_t(outer.y - 1), int16_t(outer.w + 2),
-                       int16_t(outer.h + 2), 5, int32_t(caption), 0);
-    GFX_FrameRoundRect(s, nullptr, int16_t(outer.x - 2), int16_t(outer.y - 2), int16_t(outer.w + 4),
-                       int16_t(outer.h + 4), 6, int32_t(caption), 0);
+    // Two rings in the caption's colour, each a line weight wide.
+    for (int k = 1; k <= 2 * GFX_LineWeight(); ++k)
+        GFX_FrameRoundRect(s, nullptr, int16_t(outer.x - k), int16_t(outer.y - k), int16_t(outer.w + 2 * k),
+                           int16_t(outer.h + 2 * k), int16_t(GFX_DisplayPixels(4) + k), int32_t(caption), 0);
     if (b->buttonText) DrawButton(b, false);
     return 0;
 }
@@ -259,10 +271,12 @@ Err GUI_DialogProgressOpenV(ProgressBox** out, std::span<const DlgArg> tags) {
         b->button = {int16_t(b->box.x + (b->box.w - S(b, 10) - tw) / 2),
                      int16_t(b->box.y + b->box.h - S(b, 4) - L - 2), int16_t(tw + S(b, 10)), L};
     }
-    // The saved area covers the title band and the two frames around the box
-    // (with a pixel to spare for the smoothed edges of the rounded frames).
+    // The saved area covers the title band and the two rings around the box
+    // (with a pixel to spare for the smoothed edges of the rounded rings).
     int16_t top = b->title ? int16_t(b->box.y - L + 2) : b->box.y;
-    Rect saved{int16_t(b->box.x - 3), int16_t(top - 3), int16_t(b->box.w + 6), int16_t(b->box.y + b->box.h - top + 6)};
+    const int16_t m = int16_t(2 * GFX_LineWeight() + 1);
+    Rect saved{int16_t(b->box.x - m), int16_t(top - m), int16_t(b->box.w + 2 * m),
+               int16_t(b->box.y + b->box.h - top + 2 * m)};
     int16_t x0 = std::max<int16_t>(saved.x, 0), y0 = std::max<int16_t>(saved.y, 0);
     int16_t x1 = std::min<int16_t>(int16_t(saved.x + saved.w), W), y1 = std::min<int16_t>(int16_t(saved.y + saved.h), H);
     b->savedRect = {x0, y0, int16_t(std::max(0, x1 - x0)), int16_t(std::max(0, y1 - y0))};

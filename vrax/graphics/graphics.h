@@ -77,6 +77,9 @@ void GFX_SetDisplayScale(int16_t percent);
 // Width in pixels of lines and frames at the display scale: the scale's whole
 // multiple of 100 (1 up to 175 %, 2 from 200 %, 3 from 300 %).
 int16_t GFX_LineWeight();
+// n pixels of the design (at 100 %) at the display scale, for pieces drawn by
+// hand (offsets, marks, bars); 1 stays at least 1.
+int16_t GFX_DisplayPixels(int n);
 
 // Draw states.
 Err GFX_DrawStateNew(DrawState** out);

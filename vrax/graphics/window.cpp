@@ -185,6 +185,11 @@ void GFX_SetDisplayScale(int16_t percent) {
 
 int16_t GFX_LineWeight() { return int16_t(GFX_DisplayScale() / 100); }
 
+int16_t GFX_DisplayPixels(int n) {
+    const int v = n * GFX_DisplayScale() / 100;
+    return int16_t(n > 0 && v < 1 ? 1 : v);
+}
+
 const Color* GFX_GetPalette() {
     WindowGlobals* g = Globals();
     return g ? g->palette : nullptr;
