@@ -260,7 +260,8 @@ TEST_F(HistoryTest, DamagedAndOddArchivesLeaveTheRestReadable) {
     want.insert(want.end(), y2019.begin(), y2019.end());
     want.insert(want.end(), y2021.begin(), y2021.end());
     EXPECT_EQ(Read(), want);
-    EXPECT_EQ(DietHistoryCount(kLogFood), int32_t(y2018.size() + mixed.size() + y2021.size()));
+    // The count is what shows: not the 2019 archive's entry of 2021.
+    EXPECT_EQ(DietHistoryCount(kLogFood), int32_t(want.size()));
 
     std::map<std::string, DietHistoryProblem> notes;
     for (const DietHistoryNote& n : DietHistoryCheck()) notes[n.name] = n.problem;
