@@ -516,5 +516,7 @@ int16_t DietHistoryTidy() {
             if (any && DietArchiveYear(log, f.year) < 0) result = -1;
         }
     }
+    // A record left naming no year goes too.
+    DietArchivedYearsTidy();
     return result;
 }
