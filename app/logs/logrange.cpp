@@ -7,7 +7,6 @@
 #include "app/records/dbset.h"
 #include "app/records/history.h"
 #include "app/records/logs.h"
-#include "vrax/files/fileio.h"
 #include "vrax/pdb/pdb.h"
 
 namespace {

@@ -7,7 +7,9 @@
 // "Brisquel_MeasHistory_YYYY.PDB"), a plain PDB with the log's records in
 // its order, creator `Brsq` and type "hist". An archive that holds no
 // records (left by an interrupted archiving before it committed) is ignored
-// and removed by DietHistoryTidy.
+// and removed by DietHistoryTidy. The years moved are kept in a record of
+// their own (app/records/archiveyears.h), so that an archive gone from the
+// folder is noticed.
 #pragma once
 #include <cstdint>
 #include <functional>
