@@ -210,12 +210,15 @@ uint32_t DietYearStart(int year) {
 std::vector<DietArchive> DietHistoryArchives(int16_t log, std::vector<DietHistoryNote>* notes) {
     Archives a(log);
     std::vector<DietArchive> out;
-    std::vector<int> present;   // years whose archive file holds something
+    // Years whose archive file holds something: an archive whose entries
+    // were all removed is not missing (the next start removes it with its
+    // year), one without even a header is.
+    std::vector<int> present;
     for (const Found& f : a.files) {
         DietDb db(f.name.c_str(), kDietModeRead);
         ArchiveState s = Check(db.get(), f.year);
+        if (db && FIO_Size(db.get()) > 0) present.push_back(f.year);
         if (s == ArchiveState::empty) continue;
-        present.push_back(f.year);
         if (s == ArchiveState::bad) {
             a.notes.push_back({f.name, DietHistoryProblem::unreadable, log, f.year});
             continue;

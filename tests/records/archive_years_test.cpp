@@ -212,6 +212,8 @@ TEST_F(ArchiveYearsTest, ArchivesRemovedByTheProgramLeaveTheRecord) {
         ASSERT_TRUE(db);
         while (DietDbCount(db.get()) > 0) ASSERT_EQ(DietDbRemove(db.get(), 0), 0);
     }
+    // Until then it is not missing either (a unit change is not held back by it).
+    EXPECT_TRUE(Notes().empty());
     EXPECT_EQ(DietHistoryTidy(), 0);
     EXPECT_FALSE(std::filesystem::exists(Prog("Brisquel_FoodHistory_2020.PDB")));
     EXPECT_TRUE(DietArchivedYears(kLogFood).empty());
