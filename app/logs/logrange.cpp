@@ -7,7 +7,6 @@
 #include "app/records/dbset.h"
 #include "app/records/history.h"
 #include "app/records/logs.h"
-#include "vrax/files/fileio.h"
 #include "vrax/pdb/pdb.h"
 
 namespace {
@@ -76,7 +75,7 @@ int32_t DietHistoryDeleteRange(int16_t log, uint32_t from, uint32_t to) {
         }
         if (!mixed && from <= low && high <= to) {
             // The whole year goes: the archive with it.
-            if (FIO_Delete(kDietVolume, kDietFolder, a.name.c_str()) != 0) failed = true;
+            if (DietArchiveRemove(log, a.year) != 0) failed = true;
             else removed += count;
             continue;
         }
@@ -86,7 +85,7 @@ int32_t DietHistoryDeleteRange(int16_t log, uint32_t from, uint32_t to) {
             continue;
         }
         removed += n;
-        if (n == count) FIO_Delete(kDietVolume, kDietFolder, a.name.c_str());
+        if (n == count) DietArchiveRemove(log, a.year);
     }
     return failed ? -1 : removed;
 }

@@ -21,10 +21,20 @@ void AppArchiveFullLogs() {
 
 void AppArchiveNotes() {
     for (const DietHistoryNote& n : DietHistoryCheck()) {
-        Tag alert = n.problem == DietHistoryProblem::unreadable ? TAG("hNRd")
-                    : n.problem == DietHistoryProblem::sameYear ? TAG("hTwo")
-                                                                : TAG("hOth");
-        GUI_AlertArgs(alert, 0, n.name.c_str());
+        switch (n.problem) {
+            case DietHistoryProblem::unreadable: GUI_AlertArgs(TAG("hNRd"), 0, n.name.c_str()); break;
+            case DietHistoryProblem::sameYear: GUI_AlertArgs(TAG("hTwo"), 0, n.name.c_str()); break;
+            case DietHistoryProblem::foreignDates: GUI_AlertArgs(TAG("hOth"), 0, n.name.c_str()); break;
+            case DietHistoryProblem::missing:
+                // Forget: the user knows it is lost; the year leaves the record.
+                if (GUI_AlertArgs(TAG("hGon"), 0, n.name.c_str()) == 1) DietArchiveForget(n.log, n.year);
+                break;
+            case DietHistoryProblem::copyAlone: {
+                const std::string proper = DietArchiveName(n.log, n.year);
+                GUI_AlertArgs(TAG("hCpy"), 0, n.name.c_str(), proper.c_str(), proper.c_str());
+                break;
+            }
+        }
     }
 }
 

@@ -50,6 +50,17 @@ std::string UnitWords(const MeasUnitChange& c) {
 void OfferConversion(SavedPrefs& p, uint8_t weightBefore, uint8_t heightBefore) {
     const MeasUnitChange change{weightBefore, p.weightUnit, heightBefore, p.heightUnit};
     if (!change.any()) return;
+    const std::string units = UnitWords(change);
+    // Part of the history out of reach: nothing is converted, or its entries
+    // would be left in the old units among converted ones.
+    if (DietHistoryNote blocker; MeasConversionBlocked(&blocker)) {
+        const Tag alert = blocker.problem == DietHistoryProblem::missing ? TAG("hCvM") : TAG("hCvR");
+        if (GUI_AlertArgs(alert, 0, units.c_str(), blocker.name.c_str()) != 0) {
+            p.weightUnit = weightBefore;
+            p.heightUnit = heightBefore;
+        }
+        return;
+    }
     Decimal bodyWeight = p.bodyWeight;
     int16_t height = p.height;
     int32_t count = MeasCountConvertible(change);
@@ -57,7 +68,6 @@ void OfferConversion(SavedPrefs& p, uint8_t weightBefore, uint8_t heightBefore) 
     if (MeasConvertWholeHeight(change, &height)) ++count;
     if (count == 0) return;
     const std::string what = AppCountText(count, "measurement", "measurements");
-    const std::string units = UnitWords(change);
     if (GUI_AlertArgs(TAG("pCnv"), 0, what.c_str(), units.c_str()) != 0) return;
     if (MeasConvertStored(change) != 0) {
         p.weightUnit = weightBefore;

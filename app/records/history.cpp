@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/records/archiveyears.h"
 #include "app/records/codec.h"
 #include "app/records/dbfile.h"
 #include "app/records/dbset.h"
@@ -140,15 +141,14 @@ struct Archives {
     std::vector<DietHistoryNote> notes;
 
     explicit Archives(int16_t l) : log(l) {
-        int lastYear = 0;
+        // A year's archive comes before the other files claiming its year.
         for (Found& f : Walk(l)) {
-            if (!f.canonical) {
-                notes.push_back({f.name, DietHistoryProblem::sameYear});
+            if (f.canonical) {
+                files.push_back(std::move(f));
                 continue;
             }
-            if (f.year == lastYear) continue;
-            lastYear = f.year;
-            files.push_back(std::move(f));
+            const bool archived = !files.empty() && files.back().year == f.year;
+            notes.push_back({f.name, archived ? DietHistoryProblem::sameYear : DietHistoryProblem::copyAlone, l, f.year});
         }
     }
     int maxYear() const { return files.empty() ? 0 : files.back().year; }
@@ -210,18 +210,27 @@ uint32_t DietYearStart(int year) {
 std::vector<DietArchive> DietHistoryArchives(int16_t log, std::vector<DietHistoryNote>* notes) {
     Archives a(log);
     std::vector<DietArchive> out;
+    // Years whose archive file holds something: an archive whose entries
+    // were all removed is not missing (the next start removes it with its
+    // year), one without even a header is.
+    std::vector<int> present;
     for (const Found& f : a.files) {
         DietDb db(f.name.c_str(), kDietModeRead);
         ArchiveState s = Check(db.get(), f.year);
+        if (db && FIO_Size(db.get()) > 0) present.push_back(f.year);
         if (s == ArchiveState::empty) continue;
         if (s == ArchiveState::bad) {
-            a.notes.push_back({f.name, DietHistoryProblem::unreadable});
+            a.notes.push_back({f.name, DietHistoryProblem::unreadable, log, f.year});
             continue;
         }
-        if (s == ArchiveState::mixed) a.notes.push_back({f.name, DietHistoryProblem::foreignDates});
+        if (s == ArchiveState::mixed) a.notes.push_back({f.name, DietHistoryProblem::foreignDates, log, f.year});
         out.push_back({f.year, f.name});
     }
-    if (notes) notes->insert(notes->end(), a.notes.begin(), a.notes.end());
+    if (!notes) return out;
+    for (int year : DietArchivedYears(log))
+        if (std::find(present.begin(), present.end(), year) == present.end())
+            a.notes.push_back({DietArchiveName(log, year), DietHistoryProblem::missing, log, year});
+    notes->insert(notes->end(), a.notes.begin(), a.notes.end());
     return out;
 }
 
@@ -305,12 +314,35 @@ bool DietHistoryLoad(int16_t log, uint32_t from, uint32_t to, std::vector<std::v
 
 int32_t DietHistoryCount(int16_t log) {
     int32_t total = 0;
-    for (const DietArchive& a : DietHistoryArchives(log)) {
+    const std::vector<DietArchive> archives = DietHistoryArchives(log);
+    for (const DietArchive& a : archives) {
         DietDb db(a.name.c_str(), kDietModeRead);
-        total += DietDbCount(db.get());
+        if (Check(db.get(), a.year) != ArchiveState::mixed) {
+            total += DietDbCount(db.get());
+            continue;
+        }
+        // Only the entries of its own year are delivered.
+        WalkForward(db.get(), DietYearStart(a.year), YearEnd(a.year), true, [&](FileRec*, int16_t, uint32_t) {
+            ++total;
+            return true;
+        });
     }
     DietDb live(DietLogName(log), kDietModeRead);
-    return total + DietDbCount(live.get());
+    total += DietDbCount(live.get());
+    // Live entries of an archived year are not delivered; the date-ordered
+    // log holds each year's entries together.
+    for (const DietArchive& a : archives) {
+        int16_t insert = 0;
+        const int16_t first = DietFindRange(live.get(), DietYearStart(a.year), YearEnd(a.year), &insert, false);
+        if (first < 0) continue;
+        int16_t after = DietDbCount(live.get());
+        if (a.year < kLastYear) {
+            const int16_t next = DietFindRange(live.get(), DietYearStart(a.year + 1), 0xFFFFFFFFu, &insert, false);
+            after = next >= 0 ? next : insert;
+        }
+        total -= after - first;
+    }
+    return total;
 }
 
 int32_t DietArchiveYear(int16_t log, int year) {
@@ -340,6 +372,7 @@ int32_t DietArchiveYear(int16_t log, int year) {
         if (!probe || (FIO_Size(probe.get()) != 0 && DietDbType(probe.get()) != kDietArchiveType)) return -1;
     }
     const bool created = !DietDbExists(name.c_str());
+    const bool recordMade = !DietDbExists(kArchiveYearsDbName);
     // The change set, ended (committed or rolled back) when the lambda returns.
     auto move = [&]() -> int32_t {
         DietDbChangeSet set;
@@ -371,22 +404,27 @@ int32_t DietArchiveYear(int16_t log, int year) {
             }
         }
         if (sortAfter) DietSortLogByDate(archive.get());
+        // The year joins the record in the same set: the record never claims
+        // a year whose entries are not in its archive.
+        if (DietArchivedYearsSet(log, year, true) != 0) return -1;
         if (DB_RemoveRecords(live.get(), first, count, nullptr) != 0) return -1;
         if (set.commit() != 0) return -1;
         return count;
     };
     const int32_t moved = move();
-    if (moved < 0 && created) {
-        // An archive made for this move and rolled back holds nothing; when
-        // the failing disk keeps it, the reader ignores it and the next
-        // start removes it.
+    // An archive or a record made for this move and rolled back holds
+    // nothing; when the failing disk keeps it, the reader ignores it and the
+    // next start removes it.
+    auto removeEmpty = [](const char* file) {
         bool empty = false;
         {
-            DietDb probe(name.c_str(), kDietModeRead);
+            DietDb probe(file, kDietModeRead);
             empty = probe && FIO_Size(probe.get()) == 0;
         }
-        if (empty) FIO_Delete(kDietVolume, kDietFolder, name.c_str());
-    }
+        if (empty) FIO_Delete(kDietVolume, kDietFolder, file);
+    };
+    if (moved < 0 && created) removeEmpty(name.c_str());
+    if (moved < 0 && recordMade) removeEmpty(kArchiveYearsDbName);
     return moved;
 }
 
@@ -431,30 +469,57 @@ int32_t DietArchiveBefore(int year, uint32_t today) {
     return moved;
 }
 
+Err DietArchiveRemove(int16_t log, int year) {
+    if (Err e = DietArchivedYearsSet(log, year, false)) return e;
+    return FIO_Delete(kDietVolume, kDietFolder, DietArchiveName(log, year).c_str());
+}
+
+int16_t DietArchiveForget(int16_t log, int year) {
+    if (DietDbExists(DietArchiveName(log, year).c_str())) return -1;
+    return DietArchivedYearsSet(log, year, false) == 0 ? 0 : -1;
+}
+
 int16_t DietHistoryTidy() {
     int16_t result = 0;
+    // A record that is not one tells nothing: it starts again from the
+    // archives in the folder.
+    DietArchivedYearsTidy();
     for (int16_t log : {kLogFood, kLogActi, kLogMeas}) {
         Archives archives(log);
+        const std::vector<int> recorded = DietArchivedYears(log);
         for (const Found& f : archives.files) {
-            bool empty = false;
+            const bool isRecorded = std::find(recorded.begin(), recorded.end(), f.year) != recorded.end();
+            ArchiveState s = ArchiveState::bad;
+            int32_t size = 0;
             {
                 DietDb db(f.name.c_str(), kDietModeRead);
-                empty = db && Check(db.get(), f.year) == ArchiveState::empty;
+                if (db) {
+                    s = Check(db.get(), f.year);
+                    size = FIO_Size(db.get());
+                }
             }
-            if (empty) {
+            if (s == ArchiveState::empty) {
+                // An archive whose entries were all removed leaves the
+                // record; a file without even a header (a creation rolled
+                // back, or bytes lost) does not, so that a recorded year
+                // whose entries are gone still gets its note.
+                if (isRecorded && size > 0 && DietArchivedYearsSet(log, f.year, false) != 0) continue;
                 FIO_Delete(kDietVolume, kDietFolder, f.name.c_str());
                 continue;
             }
+            if (s == ArchiveState::bad) continue;
+            // An archive put back, or one made before the record existed.
+            if (!isRecorded) DietArchivedYearsSet(log, f.year, true);
             // Entries of an archived year left in the live log (a copy of an
             // older log put back, say) join the archive.
-            if (archives.holds(f.year)) {
-                DietDb live(DietLogName(log), kDietModeRead);
-                int16_t insert = 0;
-                bool any = live && DietFindRange(live.get(), DietYearStart(f.year), YearEnd(f.year), &insert, false) >= 0;
-                live.close();
-                if (any && DietArchiveYear(log, f.year) < 0) result = -1;
-            }
+            DietDb live(DietLogName(log), kDietModeRead);
+            int16_t insert = 0;
+            bool any = live && DietFindRange(live.get(), DietYearStart(f.year), YearEnd(f.year), &insert, false) >= 0;
+            live.close();
+            if (any && DietArchiveYear(log, f.year) < 0) result = -1;
         }
     }
+    // A record left naming no year goes too.
+    DietArchivedYearsTidy();
     return result;
 }

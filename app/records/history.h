@@ -7,7 +7,9 @@
 // "Brisquel_MeasHistory_YYYY.PDB"), a plain PDB with the log's records in
 // its order, creator `Brsq` and type "hist". An archive that holds no
 // records (left by an interrupted archiving before it committed) is ignored
-// and removed by DietHistoryTidy.
+// and removed by DietHistoryTidy. The years moved are kept in a record of
+// their own (app/records/archiveyears.h), so that an archive gone from the
+// folder is noticed.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -48,13 +50,20 @@ enum class DietHistoryProblem : uint8_t {
     unreadable,    // not a database, or of another type: its entries are not shown
     sameYear,      // a second archive of a year that another archive holds: not read
     foreignDates,  // holds entries of other years: only those of its year are shown
+    missing,       // a year recorded as archived whose archive is not in the folder
+    copyAlone,     // named as a copy of a year's archive ("..._2019 copy.PDB") when
+                   // that year has no archive: not read
 };
 struct DietHistoryNote {
     std::string name;
     DietHistoryProblem problem;
+    int16_t log = 0;
+    int year = 0;
 };
 
-// The archives of a log in year order, and what is wrong with the others.
+// The archives of a log in year order, and what is wrong with the others
+// (with `notes`, also the years recorded as archived whose archive is gone:
+// app/records/archiveyears.h).
 std::vector<DietArchive> DietHistoryArchives(int16_t log, std::vector<DietHistoryNote>* notes = nullptr);
 // The live log's name and those of its readable archives (year order): the
 // databases a change of every entry (an item deleted, its entries
@@ -79,7 +88,9 @@ void DietHistoryForEachBack(int16_t log, uint32_t before, const DietHistoryFn& f
 // The raw records dated from..to, in date order; false when the live log
 // cannot be read (archives that cannot be read are left out).
 bool DietHistoryLoad(int16_t log, uint32_t from, uint32_t to, std::vector<std::vector<uint8_t>>* records);
-// Entries of the whole history.
+// Entries of the whole history that the reader delivers (those of a year
+// that an archive holds count once, and an archive's entries of other years
+// not at all).
 int32_t DietHistoryCount(int16_t log);
 
 // Moves every entry of `year` from the live log into its archive (merged
@@ -95,6 +106,19 @@ int32_t DietArchiveIfFull(int16_t log, uint32_t today);
 // `today` nor the year before. The number moved, or -1 when a move failed
 // (the years moved before the failure stay moved).
 int32_t DietArchiveBefore(int year, uint32_t today);
-// Removes empty archives and moves live entries of archived years into
-// their archive. 0, or -1 when a move failed.
+// Deletes a year's archive file, dropping the year from the record of
+// archived years first (so that a failure between leaves an archive that the
+// next start records again, never a record of a file that is gone). 0, or
+// the error (the archive is then kept).
+Err DietArchiveRemove(int16_t log, int year);
+// Drops a year from the record of archived years when its archive is not in
+// the folder (the user knows it is lost): its note no longer shows. 0 when
+// dropped or not recorded, -1 when the archive is there or the record could
+// not be written.
+int16_t DietArchiveForget(int16_t log, int year);
+// At start: removes empty archives (and, for one whose entries were all
+// removed, its year from the record), records the years of readable
+// archives missing from the record (archives put back, or made before the
+// record existed), replaces a damaged record, and moves live entries of
+// archived years into their archive. 0, or -1 when a move failed.
 int16_t DietHistoryTidy();

@@ -109,6 +109,17 @@ bool MeasConvertWholeHeight(const MeasUnitChange& change, int16_t* height) {
     return true;
 }
 
+bool MeasConversionBlocked(DietHistoryNote* blocker) {
+    std::vector<DietHistoryNote> notes;
+    DietHistoryArchives(kLogMeas, &notes);
+    for (const DietHistoryNote& n : notes)
+        if (n.problem == DietHistoryProblem::unreadable || n.problem == DietHistoryProblem::missing) {
+            if (blocker) *blocker = n;
+            return true;
+        }
+    return false;
+}
+
 int32_t MeasCountConvertible(const MeasUnitChange& change) {
     if (!change.any()) return 0;
     int32_t total = 0;
@@ -123,7 +134,8 @@ int32_t MeasCountConvertible(const MeasUnitChange& change) {
 
 Err MeasConvertStored(const MeasUnitChange& change) {
     if (!change.any()) return 0;
-    // Both databases change together or not at all: a failure anywhere rolls
+    if (MeasConversionBlocked(nullptr)) return fioerr::open;
+    // Every database changes together or not at all: a failure anywhere rolls
     // the set back, so no value is ever left in the other unit than its neighbours.
     DietDbChangeSet set;
     if (Err e = set.begin()) return e;

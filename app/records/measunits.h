@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 
+#include "app/records/history.h"
 #include "vrax/support/decimal.h"
 #include "vrax/support/types.h"
 
@@ -32,10 +33,17 @@ bool MeasConvertValue(const MeasUnitChange& change, bool isWeight, Decimal* valu
 // false when it does not change.
 bool MeasConvertWholeHeight(const MeasUnitChange& change, int16_t* height);
 
+// The first yearly archive of the measurement log that a conversion cannot
+// reach: one that does not read, or a year recorded as archived whose archive
+// is gone (`missing`). False when the whole history can be converted.
+bool MeasConversionBlocked(DietHistoryNote* blocker);
+
 // The number of values of the measurement log and the goal record that the
 // change converts (a log that cannot be read counts nothing).
 int32_t MeasCountConvertible(const MeasUnitChange& change);
-// Converts those values in one change set over the measurement log and the
-// goals: 0 when all were converted, otherwise the error, and both databases
-// are as they were.
+// Converts those values in one change set over the measurement log, its
+// archives and the goals: 0 when all were converted, otherwise the error, and
+// every database is as it was. Nothing is converted (fioerr::open) while an
+// archive is out of reach (MeasConversionBlocked): part of the history would
+// be left in the old units.
 Err MeasConvertStored(const MeasUnitChange& change);

@@ -23,6 +23,7 @@
 #include "app/core/globals.h"
 #include "app/core/prefs.h"
 #include "app/core/start.h"
+#include "app/records/archiveyears.h"
 #include "app/records/dbfile.h"
 #include "app/records/dbset.h"
 #include "app/records/decimal_use.h"
@@ -649,14 +650,15 @@ int main(int argc, char** argv) {
                 kFoods, kActivities, kDays * kPerDay, kDays, kDays / 2, kDays, MsBetween(t, Clock::now()));
 
     // Moving the food log's years before last year into yearly archives,
-    // timed with the flushes the program makes; then the log is put back.
+    // timed with the flushes the program makes; then the log (and the
+    // record of archived years, which did not exist) is put back.
     int32_t moved = 0;
     double moveMs = 0;
     if (MEM_Start() == 0) {
         TICK_Start();
         if (FIO_Start() == 0) {
             DietDbSnapshot log;
-            log.take({kFoodHistoryDbName});
+            log.take({kFoodHistoryDbName, kArchiveYearsDbName});
             const int lastYear = DietYearOf(lastDay) - 2;
             Clock::time_point m = Clock::now();
             for (int y = DietYearOf(firstDay); y <= lastYear && moved >= 0; ++y) {

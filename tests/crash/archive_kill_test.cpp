@@ -16,6 +16,7 @@
 #include <random>
 #include <set>
 
+#include "app/records/archiveyears.h"
 #include "app/records/history.h"
 #include "app/records/logs.h"
 #include "host/host_files.h"
@@ -103,6 +104,7 @@ TEST_F(ArchiveKill, EveryEntryIsInTheLogOrItsArchiveAfterAKill) {
 
     std::mt19937 plan(20270103);
     int bySelf = 0, finished = 0, none = 0, one = 0, both = 0;
+    size_t recordedYears = 0;
     for (int round = 0; round < kills; ++round) {
         Reset(log);
         const bool self = plan() % 2 == 0;
@@ -126,8 +128,17 @@ TEST_F(ArchiveKill, EveryEntryIsInTheLogOrItsArchiveAfterAKill) {
         if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) bySelf += self;
         else ++finished;
 
-        // What the next start does.
+        // What the next start does. Once the sets are played back, the
+        // record of archived years claims no year whose entries are not all
+        // in its archive.
         FIO_JournalSetRecover(kDietVolume, kDietFolder);
+        const std::vector<int> recorded = DietArchivedYears(kLogFood);
+        for (int year : recorded) {
+            size_t want = 0;
+            for (const Bytes& r : entries) want += DietYearOf(DietMidnight(DietGet32(r.data()))) == year;
+            EXPECT_EQ(Records(DietArchiveName(kLogFood, year)).size(), want) << "round " << round << ", " << year;
+        }
+        recordedYears += recorded.size();
         DietHistoryTidy();
         EXPECT_FALSE(std::filesystem::exists(Prog("Changes.jnlset"))) << "round " << round;
         bool yearsRight = false;
@@ -142,12 +153,16 @@ TEST_F(ArchiveKill, EveryEntryIsInTheLogOrItsArchiveAfterAKill) {
             return true;
         });
         EXPECT_EQ(read, entries) << "round " << round;
-        const size_t archives = DietHistoryArchives(kLogFood).size();
+        std::vector<int> archived;
+        for (const DietArchive& a : DietHistoryArchives(kLogFood)) archived.push_back(a.year);
+        EXPECT_EQ(DietArchivedYears(kLogFood), archived) << "round " << round;
+        const size_t archives = archived.size();
         ++(archives == 0 ? none : archives == 1 ? one : both);
         if (HasFailure()) break;
     }
-    std::printf("archive kills %d (at a host call %d, ran to the end %d); years moved: none %d, 2019 only %d, both %d\n",
-                kills, bySelf, finished, none, one, both);
+    std::printf("archive kills %d (at a host call %d, ran to the end %d); years moved: none %d, 2019 only %d, both %d; "
+                "years recorded after the play-back %zu\n",
+                kills, bySelf, finished, none, one, both, recordedYears);
     // The kills must land inside the moves, or the test would prove little.
     EXPECT_GT(one + none, kills / 4);
 }

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "app/logs/logrange.h"
+#include "app/records/archiveyears.h"
 #include "app/records/history.h"
 #include "app/records/logs.h"
 #include "host/host_files.h"
@@ -254,7 +255,8 @@ TEST_F(HistoryTest, DamagedAndOddArchivesLeaveTheRestReadable) {
     want.insert(want.end(), y2019.begin(), y2019.end());
     want.insert(want.end(), y2021.begin(), y2021.end());
     EXPECT_EQ(Read(), want);
-    EXPECT_EQ(DietHistoryCount(kLogFood), int32_t(y2018.size() + mixed.size() + y2021.size()));
+    // The count is what shows: not the 2019 archive's entry of 2021.
+    EXPECT_EQ(DietHistoryCount(kLogFood), int32_t(want.size()));
 
     std::map<std::string, DietHistoryProblem> notes;
     for (const DietHistoryNote& n : DietHistoryCheck()) notes[n.name] = n.problem;
@@ -312,9 +314,16 @@ TEST_F(HistoryTest, AFailingDiskAtAnyCallLosesAndDoublesNothing) {
             failures += moved < 0;
             // What the next start sees: sets played back, empty archives gone.
             FIO_JournalSetRecover(kDietVolume, kDietFolder);
+            // The record of archived years never claims a year whose entries
+            // did not reach its archive.
+            for (int year : DietArchivedYears(kLogFood))
+                EXPECT_FALSE(Records(DietArchiveName(kLogFood, year)).empty()) << year;
             DietHistoryTidy();
             EXPECT_EQ(Everything(), every);
             EXPECT_EQ(Read(), all);
+            std::vector<int> archived;
+            for (const DietArchive& a : DietHistoryArchives(kLogFood)) archived.push_back(a.year);
+            EXPECT_EQ(DietArchivedYears(kLogFood), archived);
         }
     }
     EXPECT_GT(failures, 0);

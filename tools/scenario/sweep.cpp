@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "app/records/archiveyears.h"
 #include "vrax/files/fileio.h"
 #include "vrax/forms/form.h"
 #include "vrax/support/memory.h"
@@ -66,7 +67,10 @@ Files Snapshot(const std::string& dataFolder) {
             // A yearly archive file holding nothing is what an archiving
             // rolled back on a failing disk may leave (its deletion refused):
             // the program reads it as absent and removes it at the next start.
-            if (it->file_size(ec) == 0 && EmptyArchiveName(it->path().filename().string())) continue;
+            // So may the record of archived years.
+            if (it->file_size(ec) == 0 && (EmptyArchiveName(it->path().filename().string()) ||
+                                           it->path().filename() == kArchiveYearsDbName))
+                continue;
             std::ifstream in(it->path(), std::ios::binary);
             out.emplace_back(fs::relative(it->path(), dataFolder, ec).string(),
                              std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}));

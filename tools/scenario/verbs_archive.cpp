@@ -4,9 +4,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "app/records/archiveyears.h"
 #include "app/records/codec.h"
 #include "app/records/dbfile.h"
 #include "app/records/history.h"
@@ -111,14 +113,15 @@ std::string History(const ScriptLine& l, bool*) {
     return stored == want ? "" : "the log and its archives hold " + std::to_string(stored) + " entries";
 }
 
-// archivefile food|acti|meas <year> damaged|copy|foreign: spoils the year's
-// archive (bytes that are no database), copies it under a second name
-// claiming the same year ("... copy.PDB"), or adds an entry of the next year
-// at its end.
+// archivefile food|acti|meas <year> damaged|copy|foreign|rename|hide|unhide:
+// spoils the year's archive (bytes that are no database), copies it under a
+// second name claiming the same year ("... copy.PDB"), adds an entry of the
+// next year at its end, renames it to that second name, or takes it out of
+// the program folder (into the data folder) and puts it back.
 std::string ArchiveFile(const ScriptLine& l, bool*) {
     const auto& a = l.args;
     int16_t log = 0;
-    if (a.size() < 3 || !LogOf(a[0], &log)) return "archivefile food|acti|meas <year> damaged|copy|foreign";
+    if (a.size() < 3 || !LogOf(a[0], &log)) return "archivefile food|acti|meas <year> damaged|copy|foreign|rename|hide|unhide";
     const int year = std::atoi(a[1].c_str());
     const std::string name = DietArchiveName(log, year);
     std::error_code ec;
@@ -128,10 +131,23 @@ std::string ArchiveFile(const ScriptLine& l, bool*) {
         out.write(junk.data(), std::streamsize(junk.size()));
         return out ? "" : "cannot write " + name;
     }
+    const std::string copy = name.substr(0, name.size() - 4) + " copy.PDB";
     if (a[2] == "copy") {
-        std::string copy = name.substr(0, name.size() - 4) + " copy.PDB";
         std::filesystem::copy_file(ProgPath(name), ProgPath(copy), std::filesystem::copy_options::overwrite_existing, ec);
         return ec ? "cannot copy " + name : "";
+    }
+    if (a[2] == "rename") {
+        std::filesystem::rename(ProgPath(name), ProgPath(copy), ec);
+        return ec ? "cannot rename " + name : "";
+    }
+    const std::filesystem::path aside = std::filesystem::path(ScenarioDataFolder()) / name;
+    if (a[2] == "hide") {
+        std::filesystem::rename(ProgPath(name), aside, ec);
+        return ec ? "cannot move " + name : "";
+    }
+    if (a[2] == "unhide") {
+        std::filesystem::rename(aside, ProgPath(name), ec);
+        return ec ? "cannot put back " + name : "";
     }
     if (a[2] == "foreign") {
         DietDb db(name.c_str(), kDietModeReadWrite);
@@ -144,7 +160,30 @@ std::string ArchiveFile(const ScriptLine& l, bool*) {
             return "cannot write " + name;
         return "";
     }
-    return "archivefile food|acti|meas <year> damaged|copy|foreign";
+    return "archivefile food|acti|meas <year> damaged|copy|foreign|rename|hide|unhide";
+}
+
+// archiveyears food|acti|meas <year> ... | none: the record of archived
+// years holds exactly those years of the log, read from its bytes (4-byte
+// records: the log and the year, big-endian).
+std::string ArchiveYears(const ScriptLine& l, bool*) {
+    const auto& a = l.args;
+    int16_t log = 0;
+    if (a.size() < 2 || !LogOf(a[0], &log)) return "archiveyears food|acti|meas <year> ... | none";
+    std::ifstream in(ProgPath(kArchiveYearsDbName), std::ios::binary);
+    const std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)), {});
+    std::string have, want;
+    if (b.size() >= 78) {
+        const size_t n = DietGet16(&b[76]);
+        for (size_t i = 0; i < n && 78 + 8 * i + 8 <= b.size(); ++i) {
+            const size_t at = DietGet32(&b[78 + 8 * i]);
+            if (at + 4 > b.size() || DietGet16(&b[at]) != uint16_t(log)) continue;
+            have += (have.empty() ? "" : " ") + std::to_string(DietGet16(&b[at + 2]));
+        }
+    }
+    for (size_t i = 1; i < a.size(); ++i)
+        if (a[i] != "none") want += (want.empty() ? "" : " ") + a[i];
+    return have == want ? "" : "the record of archived years holds " + (have.empty() ? std::string("no year") : have);
 }
 
 const ScenarioVerbs kVerbs{
@@ -153,6 +192,7 @@ const ScenarioVerbs kVerbs{
     {"logentries", false, LogEntries},
     {"history", false, History},
     {"archivefile", false, ArchiveFile},
+    {"archiveyears", false, ArchiveYears},
 };
 
 }  // namespace

@@ -110,6 +110,8 @@ std::string Pref(const ScriptLine& l, bool*) {
     else if (name == "gender") have = std::to_string(p.gender);
     else if (name == "activityLevel") have = std::to_string(p.activityLevel);
     else if (name == "displaySize") have = std::to_string(p.displaySize);
+    else if (name == "weightUnit") have = std::to_string(p.weightUnit);
+    else if (name == "heightUnit") have = std::to_string(p.heightUnit);
     else return "unknown preference " + name;
     return have == a[1] ? "" : name + " is " + have;
 }
