@@ -225,7 +225,7 @@ public:
 
     bool Asked() const { return asked_; }
 
-private:
+    // Forgets a question not yet read and closes its connection.
     void Drop() {
 #if BRISQUEL_HAVE_X11
         if (conn_) xcb_disconnect(conn_);
@@ -235,6 +235,7 @@ private:
         asked_ = false;
     }
 
+private:
 #if BRISQUEL_HAVE_X11
     xcb_connection_t* conn_ = nullptr;
     xcb_get_property_cookie_t cookie_{};
@@ -421,7 +422,10 @@ bool HOST_DisplayOpen(const char* title, int width, int height) {
     g_startResources.reset();
     if (!HasText("BRISQUEL_SCALE") && !HasText("GDK_SCALE")) g_resources.Ask();
     if (!g_sdl.videoInit) {
-        if (!host_sdl::VideoStart(&g_openError)) return false;
+        if (!host_sdl::VideoStart(&g_openError)) {
+            g_resources.Drop();
+            return false;
+        }
         g_sdl.videoInit = true;
     }
     g_sdl = SdlDisplay{};
@@ -438,7 +442,7 @@ void HOST_DisplayClose() {
     if (g_sdl.window) SDL_DestroyWindow(g_sdl.window);
     const bool video = g_sdl.videoInit;
     g_sdl = SdlDisplay{};
-    g_resources.Take();
+    g_resources.Drop();
     g_startResources.reset();
     host_backbuffer::Clear();
     host_events::Reset();
