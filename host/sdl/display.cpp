@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,7 @@
 #include "host/sdl/sdl_host.h"
 
 #if BRISQUEL_HAVE_X11
-#include <X11/Xlib.h>
+#include <xcb/xcb.h>
 #endif
 
 namespace {
@@ -172,18 +173,98 @@ bool OnSomeDisplay(int x, int y, int width, int height) {
     return n <= 0;  // nothing known of the displays: keep the place
 }
 
-// The X resource Xft.dpi, the desktop's text scale on X; null without one.
-const char* XftDpi(char (&value)[32]) {
+// The X resource database's text (the first screen's RESOURCE_MANAGER, which
+// holds Xft.dpi), asked for on a connection of its own when the display is
+// opened and read when first needed: the reply arrives while SDL starts, and
+// the start makes one connection for it instead of one per question.
+class XResources {
+public:
+    XResources() = default;
+    XResources(const XResources&) = delete;
+    XResources& operator=(const XResources&) = delete;
+    ~XResources() { Drop(); }
+
+    void Ask() {
 #if BRISQUEL_HAVE_X11
-    Display* d = XOpenDisplay(nullptr);
-    if (!d) return nullptr;
-    const char* found = host_scale::XftDpi(XResourceManagerString(d), value);
-    XCloseDisplay(d);
-    return found;
-#else
-    (void)value;
-    return nullptr;
+        Drop();
+        int screen = 0;
+        conn_ = xcb_connect(nullptr, &screen);
+        if (!conn_ || xcb_connection_has_error(conn_)) {
+            Drop();
+            return;
+        }
+        xcb_screen_iterator_t roots = xcb_setup_roots_iterator(xcb_get_setup(conn_));
+        if (roots.rem <= 0) {
+            Drop();
+            return;
+        }
+        // The length Xlib asks for: the whole property.
+        cookie_ = xcb_get_property(conn_, 0, roots.data->root, XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0,
+                                   100000000u);
+        xcb_flush(conn_);
+        asked_ = true;
 #endif
+    }
+
+    // The text asked for (and forgets it); empty when there is none.
+    std::string Take() {
+        std::string text;
+#if BRISQUEL_HAVE_X11
+        if (asked_) {
+            if (xcb_get_property_reply_t* r = xcb_get_property_reply(conn_, cookie_, nullptr)) {
+                const int n = xcb_get_property_value_length(r);
+                if (r->format == 8 && r->type == XCB_ATOM_STRING && n > 0)
+                    text.assign(static_cast<const char*>(xcb_get_property_value(r)), size_t(n));
+                std::free(r);
+            }
+        }
+#endif
+        Drop();
+        return text;
+    }
+
+    bool Asked() const { return asked_; }
+
+    // Forgets a question not yet read and closes its connection.
+    void Drop() {
+#if BRISQUEL_HAVE_X11
+        if (conn_) xcb_disconnect(conn_);
+        conn_ = nullptr;
+        cookie_ = {};
+#endif
+        asked_ = false;
+    }
+
+private:
+#if BRISQUEL_HAVE_X11
+    xcb_connection_t* conn_ = nullptr;
+    xcb_get_property_cookie_t cookie_{};
+#endif
+    bool asked_ = false;
+};
+XResources g_resources;
+// The resources read for the start, used until the first frame is shown.
+std::optional<std::string> g_startResources;
+
+bool HasText(const char* var) {
+    const char* v = std::getenv(var);
+    return v && *v;
+}
+
+// The X resource Xft.dpi, the desktop's text scale on X; null without one.
+// The questions before the first frame share the answer asked for at the
+// start; later ones (the user choosing Automatic again) read it anew.
+const char* XftDpi(char (&value)[32]) {
+    if (g_resources.Asked()) g_startResources = g_resources.Take();
+    if (g_sdl.shown) g_startResources.reset();
+    std::string text;
+    if (g_startResources) {
+        text = *g_startResources;
+    } else {
+        g_resources.Ask();
+        text = g_resources.Take();
+    }
+    return host_scale::XftDpi(text.c_str(), value);
 }
 
 // The window is made hidden, at its place and size, when the first frame is
@@ -334,8 +415,17 @@ std::string ToUtf8(const char* text) {
 bool HOST_DisplayOpen(const char* title, int width, int height) {
     if (g_sdl.open) return false;
     g_openError.clear();
+    // The desktop's resources are asked for now; the X server answers while
+    // SDL starts. (No thread does work meanwhile: once the process has a
+    // second thread, every stdio call takes a lock, and the X input method's
+    // reading of the compose table, character by character, takes twice as long.)
+    g_startResources.reset();
+    if (!HasText("BRISQUEL_SCALE") && !HasText("GDK_SCALE")) g_resources.Ask();
     if (!g_sdl.videoInit) {
-        if (!host_sdl::VideoStart(&g_openError)) return false;
+        if (!host_sdl::VideoStart(&g_openError)) {
+            g_resources.Drop();
+            return false;
+        }
         g_sdl.videoInit = true;
     }
     g_sdl = SdlDisplay{};
@@ -352,6 +442,8 @@ void HOST_DisplayClose() {
     if (g_sdl.window) SDL_DestroyWindow(g_sdl.window);
     const bool video = g_sdl.videoInit;
     g_sdl = SdlDisplay{};
+    g_resources.Drop();
+    g_startResources.reset();
     host_backbuffer::Clear();
     host_events::Reset();
     if (video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -490,8 +582,7 @@ int HOST_DisplayScaleHint() {
     s.gdkScale = std::getenv("GDK_SCALE");
     s.gdkDpiScale = std::getenv("GDK_DPI_SCALE");
     char xft[32];
-    const bool env = (s.brisquelScale && *s.brisquelScale) || (s.gdkScale && *s.gdkScale);
-    if (!env) s.xftDpi = XftDpi(xft);
+    if (!HasText("BRISQUEL_SCALE") && !HasText("GDK_SCALE")) s.xftDpi = XftDpi(xft);
     if (g_sdl.videoInit) {
         float dpi = 0;
         const int index = g_sdl.window ? SDL_GetWindowDisplayIndex(g_sdl.window) : 0;
