@@ -618,11 +618,14 @@ void Chart::DrawBars() {
         if (nX == 0 && nY == 1) {
             char letter[2] = {char('A' + p % 26), 0};
             TextEvent(chtevent::letter, 0, p, letter, centre, B + 3, letterFont, labelColor, areaColor,
-                      txtflag::centre);
+                      txtflag::centre | txtflag::transparent);
         } else if (nX > 0 && p < xs[0].count) {
             XLabel(t, ReadNumber(xs[0], p));
             int row = B + 3 + (staggered && p % 2 == 1 ? fX : 0);
-            TextEvent(chtevent::xLabel, 0, p, t, centre, row, xFont, labelColor, areaColor, txtflag::centre);
+            // Over the label area's fill: at a larger scale the line box's
+            // margin reaches up over the axis.
+            TextEvent(chtevent::xLabel, 0, p, t, centre, row, xFont, labelColor, areaColor,
+                      txtflag::centre | txtflag::transparent);
             if (!Event(chtevent::xTick, 0, p, {centre, B, centre, B + D, intptr_t(axisColor)}))
                 Dashed(centre, B, centre, B + D, axisColor);
         }
