@@ -661,6 +661,16 @@ int16_t NutrientsHandler(Tag, Form* f, intptr_t, uint32_t* result, int16_t event
         }
         return 0;
     }
+    case formevt::wheel: {
+        // The list is drawn by the form, so the form scrolls it.
+        if (!a || Tag(a[0]) != TAG("list")) return 0;
+        int16_t most = int16_t(std::max<int>(0, int(st->shown.size()) - st->visibleRows));
+        int16_t first = int16_t(std::clamp<int>(st->firstRow + int(a[2]) * GUI_WheelRows, 0, most));
+        if (first == st->firstRow) return 0;
+        st->firstRow = first;
+        DrawList(f, st);
+        return 1;
+    }
     default: return 0;
     }
 }
