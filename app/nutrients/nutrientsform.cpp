@@ -543,6 +543,14 @@ int16_t DetailsHandler(Tag, Form* d, intptr_t, uint32_t* result, int16_t event, 
             return 1;
         default: return 0;
         }
+    case formevt::key:
+        // Enter in the target field saves it, as OK does: a field takes no
+        // Enter of its own.
+        if (a && (a[0] == 13 || a[0] == 10) && d->focus == TAG("targ")) {
+            if (SaveTarget(d, st) == 0 && result) *result = TAG("OKAY");
+            return 1;
+        }
+        return 0;
     default: return 0;
     }
 }
