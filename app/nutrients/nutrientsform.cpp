@@ -551,6 +551,14 @@ int16_t DetailsHandler(Tag, Form* d, intptr_t, uint32_t* result, int16_t event, 
             return 1;
         default: return 0;
         }
+    case formevt::key:
+        // Enter in the target field saves it, as OK does: a field takes no
+        // Enter of its own.
+        if (a && (a[0] == 13 || a[0] == 10) && d->focus == TAG("targ")) {
+            if (SaveTarget(d, st) == 0 && result) *result = TAG("OKAY");
+            return 1;
+        }
+        return 0;
     default: return 0;
     }
 }
@@ -669,6 +677,16 @@ int16_t NutrientsHandler(Tag, Form* f, intptr_t, uint32_t* result, int16_t event
             return 1;
         }
         return 0;
+    }
+    case formevt::wheel: {
+        // The list is drawn by the form, so the form scrolls it.
+        if (!a || Tag(a[0]) != TAG("list")) return 0;
+        int16_t most = int16_t(std::max<int>(0, int(st->shown.size()) - st->visibleRows));
+        int16_t first = int16_t(std::clamp<int>(st->firstRow + int(a[2]) * GUI_WheelRows, 0, most));
+        if (first == st->firstRow) return 0;
+        st->firstRow = first;
+        DrawList(f, st);
+        return 1;
     }
     default: return 0;
     }

@@ -13,6 +13,7 @@
 #include "host/common/backbuffer.h"
 #include "host/common/events.h"
 #include "host/common/scale_hint.h"
+#include "host/common/window_fit.h"
 #include "host/host_display.h"
 #include "host/host_instance.h"
 #include "host/host_text.h"
@@ -173,6 +174,26 @@ bool OnSomeDisplay(int x, int y, int width, int height) {
     return n <= 0;  // nothing known of the displays: keep the place
 }
 
+// Gives the window the client size w x h, cut to the usable part of its
+// display and moved no more than needed to lie on it: a window grown by a new
+// display scale, or saved on a larger screen, would otherwise run off a small
+// one, its lower buttons out of reach.
+void KeepOnDisplay(int w, int h) {
+    host_fit::Box at{0, 0, w, h}, area{};
+    host_fit::Borders b;
+    SDL_GetWindowPosition(g_sdl.window, &at.x, &at.y);
+    SDL_GetWindowBordersSize(g_sdl.window, &b.top, &b.left, &b.bottom, &b.right);
+    SDL_Rect r;
+    const int display = SDL_GetWindowDisplayIndex(g_sdl.window);
+    if (display >= 0 && (SDL_GetDisplayUsableBounds(display, &r) == 0 || SDL_GetDisplayBounds(display, &r) == 0))
+        area = host_fit::Box{r.x, r.y, r.w, r.h};
+    const host_fit::Box fit = host_fit::Fit(at, b, area, std::max(g_sdl.minW, 1), std::max(g_sdl.minH, 1));
+    int nowW = 0, nowH = 0;
+    SDL_GetWindowSize(g_sdl.window, &nowW, &nowH);
+    if (fit.w != nowW || fit.h != nowH) SDL_SetWindowSize(g_sdl.window, fit.w, fit.h);
+    if (fit.x != at.x || fit.y != at.y) SDL_SetWindowPosition(g_sdl.window, fit.x, fit.y);
+}
+
 // The X resource database's text (the first screen's RESOURCE_MANAGER, which
 // holds Xft.dpi), asked for on a connection of its own when the display is
 // opened and read when first needed: the reply arrives while SDL starts, and
@@ -297,6 +318,7 @@ bool MakeWindow() {
         }
     }
     if (g_sdl.minW > 0 && g_sdl.minH > 0) SDL_SetWindowMinimumSize(g_sdl.window, g_sdl.minW, g_sdl.minH);
+    KeepOnDisplay(b.width, b.height);
     // The window system may have refused the size (a smaller screen).
     int w = b.width, h = b.height;
     SDL_GetWindowSize(g_sdl.window, &w, &h);
@@ -476,7 +498,7 @@ void HOST_DisplayResize(int width, int height) {
     if (!g_sdl.open) return;
     int w = std::max({width, 1, g_sdl.minW}), h = std::max({height, 1, g_sdl.minH});
     if (g_sdl.window) {
-        SDL_SetWindowSize(g_sdl.window, w, h);
+        KeepOnDisplay(w, h);
         SDL_GetWindowSize(g_sdl.window, &w, &h);
         g_sdl.surfaceStale = true;
     }

@@ -83,6 +83,16 @@ std::string NutTapArrow(const ScriptLine& l, bool* posted) {
     return "";
 }
 
+// nuttoprow <stat>: checks that the list shows that statistic's row first.
+std::string NutTopRow(const ScriptLine& l, bool*) {
+    if (l.args.empty()) return "nuttoprow <stat>";
+    NutrientsFormState* st = NutrientsGetState();
+    if (!st || GUI_FormGetTopTag() != TAG("nutr")) return "the Nutrients form is not on top";
+    if (st->firstRow < 0 || size_t(st->firstRow) >= st->shown.size()) return "the list shows no rows";
+    int16_t have = st->shown[size_t(st->firstRow)].stat;
+    return have == std::atoi(l.args[0].c_str()) ? "" : "the first row shown is statistic " + std::to_string(have);
+}
+
 // nutbar <stat> RRGGBB|none: the colour just inside the left end of a
 // row's bar (none: no bar, the list's white).
 std::string NutBar(const ScriptLine& l, bool*) {
@@ -174,6 +184,7 @@ const ScenarioVerbs kNutrientVerbs{
     {"nutbar", false, NutBar},
     {"nuttaprow", false, NutTapRow},
     {"nuttaparrow", false, NutTapArrow},
+    {"nuttoprow", false, NutTopRow},
     {"nuttarget", false, NutTarget},
     {"nuttargets", true, NutTargets},
     {"nutpref", true, NutPref},

@@ -741,7 +741,15 @@ void WindowMessage(const HostEvent& ev) {
         if (!top || g->suspended || g->tracking) break;
         // The second press of a double click on a row acts on the row the
         // first press chose; elsewhere, or when the first press opened
-        // another form, it is one more tap.
+        // another screen, it is one more tap. When the first press opened a
+        // dialog over the form it pressed, the second is dropped: it was
+        // aimed at the row under the dialog, not at the dialog's button that
+        // has just come up there.
+        if (ev.clicks >= 2 && top->serial != g->tapSerial) {
+            const Form* below = FormOf(top->node.next, g);
+            const bool dialog = top->bounds.w < g->parent.w || top->bounds.h < g->parent.h;
+            if (dialog && below && below->serial == g->tapSerial) break;
+        }
         if (ev.clicks >= 2 && top->serial == g->tapSerial && GUI_FormDoubleTap(top, g->penX, g->penY)) break;
         g->tapSerial = top->serial;
         GUI_FormPenDown(top, g->penX, g->penY);
