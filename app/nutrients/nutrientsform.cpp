@@ -77,7 +77,7 @@ std::string UnknownNote(const NutrientRow& r) {
     if (r.unknown == 0) return "";
     int32_t all = r.known + r.unknown;
     char t[64];
-    STR_Format(t, "%ld of %ld foods unknown", r.unknown, all);
+    STR_Format(t, all == 1 ? "%ld of %ld food unknown" : "%ld of %ld foods unknown", r.unknown, all);
     return t;
 }
 
