@@ -15,23 +15,14 @@
 #include "app/records/logs.h"
 #include "app/records/measunits.h"
 #include "tests/records/diet_fixture.h"
+#include "tests/records/history_entries.h"
 #include "vrax/support/dates.h"
 
 namespace {
 
-constexpr uint32_t D = kSecondsPerDay;
-
-uint32_t Day(int year, int month, int day) { return TIM_DateToSeconds(uint16_t(month), uint16_t(day), uint16_t(year), 0, 0, 0); }
-
-Bytes Entry(uint32_t date, int serial) {
-    FoodEntry e{};
-    DietInitRecord(&e);
-    e.date = date;
-    e.foodId = DietIdFromNumber(serial % 10000);
-    Bytes b(kFoodEntrySize);
-    EXPECT_EQ(FoodEntryPack(e, b.data(), b.size()), kFoodEntrySize);
-    return b;
-}
+using history_test::D;
+using history_test::Day;
+using history_test::Entry;
 
 class ArchiveYearsTest : public DietDbTest {
 protected:

@@ -13,27 +13,16 @@
 #include "app/records/logs.h"
 #include "host/host_files.h"
 #include "tests/records/diet_fixture.h"
+#include "tests/records/history_entries.h"
 #include "vrax/pdb/pdb.h"
 #include "vrax/support/dates.h"
 #include "tests/shared/command_output.h"
 
 namespace {
 
-constexpr uint32_t D = kSecondsPerDay;
-
-uint32_t Day(int year, int month, int day) { return TIM_DateToSeconds(uint16_t(month), uint16_t(day), uint16_t(year), 0, 0, 0); }
-
-// A food entry whose bytes tell it apart: the date and a serial in the id.
-Bytes Entry(uint32_t date, int serial) {
-    FoodEntry e{};
-    DietInitRecord(&e);
-    e.date = date + uint32_t(serial % 60);   // seconds past midnight must not matter
-    e.foodId = DietIdFromNumber(serial % 10000);
-    e.meal = int16_t(serial % 4);
-    Bytes b(kFoodEntrySize);
-    EXPECT_EQ(FoodEntryPack(e, b.data(), b.size()), kFoodEntrySize);
-    return b;
-}
+using history_test::D;
+using history_test::Day;
+using history_test::Entry;
 
 class HistoryTest : public DietDbTest {
 protected:
