@@ -338,13 +338,21 @@ void ShowStage(Form* f) {
     CTL_Draw(trig);
 }
 
-void Refresh(Form* f, NutrientsFormState* st) {
-    Compute(st);
+// Shows what was computed last: a redraw (an alert closed, the window
+// resized) changes no figure.
+void Show(Form* f, NutrientsFormState* st) {
     AppShowDate(f, TAG("date"), TAG("dats"), st->day);
     ShowPeriod(f);
     ShowStage(f);
     ShowNotes(f, st);
     DrawList(f, st);
+}
+
+// Computes the figures again (another day, period, life stage or target)
+// and shows them.
+void Refresh(Form* f, NutrientsFormState* st) {
+    Compute(st);
+    Show(f, st);
 }
 
 void OpenDetails(Form* f, NutrientsFormState* st);
@@ -651,7 +659,7 @@ int16_t NutrientsHandler(Tag, Form* f, intptr_t, uint32_t* result, int16_t event
         Compute(st);
         return 0;
     case formevt::drawn:
-        Refresh(f, st);
+        Show(f, st);
         if (st->firstDraw) {
             st->firstDraw = false;
             WarnDamagedTargets(st);
