@@ -101,18 +101,17 @@ int16_t NutrientTargetStore(int16_t stat, const Decimal* target) {
     if (!existed && DietDbSetHeader(db.get(), kDietLogType) != 0) return -1;
     int16_t insertAt = 0;
     std::vector<int16_t> found = RecordsOf(db.get(), stat, &insertAt);
-    if (target && !found.empty()) {
+    const bool had = !found.empty();
+    if (target && had) {
         // Rewrite the first; later duplicates go.
         uint8_t packed[kNutrientTargetSize] = {};
         if (NutrientTargetPack(t, packed, sizeof packed) != kNutrientTargetSize) return -1;
         if (DietDbWrite(db.get(), found[0], packed, kNutrientTargetSize) != 0) return -1;
         found.erase(found.begin());
     }
-    for (auto it = found.rbegin(); it != found.rend(); ++it) {
+    for (auto it = found.rbegin(); it != found.rend(); ++it)
         if (DietDbRemove(db.get(), *it) != 0) return -1;
-        if (*it < insertAt) --insertAt;
-    }
-    if (target && RecordsOf(db.get(), stat, &insertAt).empty()) {
+    if (target && !had) {
         uint8_t packed[kNutrientTargetSize] = {};
         if (NutrientTargetPack(t, packed, sizeof packed) != kNutrientTargetSize) return -1;
         if (DB_InsertRecordData(db.get(), insertAt, kNutrientTargetSize, packed, kNutrientTargetSize) != 0) return -1;
