@@ -331,7 +331,8 @@ int16_t ActiLogHandler(Tag, Form* f, intptr_t, uint32_t* result, int16_t event, 
         DietDb log;
         if (!SaveFirst(f, log)) return 1;
         log.close();
-        ActiRemoveSelected(f, st->selected);
+        // A "no" leaves the entry selected.
+        if (!ActiRemoveSelected(f, st->selected)) return 1;
         ClearDay(f);
         ActiLogRefresh(f, nullptr, 0);
         return 1;

@@ -175,6 +175,8 @@ int16_t AddHandler(Tag, Form* f, intptr_t user, uint32_t*, int16_t event, EventA
         case TAG("Find"): SearchAddList(f, ctx, true); return 1;
         case TAG("edit"):  // the activity item editor, then the list anew
             ActiDbOpen();
+            // The editor may add, rename or delete activities.
+            DietItemTypedForget(&ctx->typing);
             CTL_SetText(CTL_Find(f, TAG("Text")), 0, "");
             ctx->typing.listedText.clear();
             BuildAddList(f, ctx->day);
@@ -442,27 +444,30 @@ void ActiRemoveEntries(uint32_t date) {
     if (!ok) AppAlertNotSaved(-1, "removal of the exercise entries", "exercise log");
 }
 
-void ActiRemoveSelected(Form* day, int16_t index) {
+bool ActiRemoveSelected(Form* day, int16_t index) {
     uint32_t date = DietMidnight(App().logDate);
     std::string name;
     {
         DietDb log(DietHistoryDbName(kLogActi, date).c_str(), kDietModeRead);
-        if (!log) return;
+        if (!log) return false;
         int16_t at = 0;
         for (const ActiDayRow& r : ActiDayRows(log.get(), DietFindRange(log.get(), date, date, &at, false), date))
             if (r.index == index) name = r.name;
     }
-    if (name.empty()) return;  // not an entry of the day shown
+    if (name.empty()) return false;  // not an entry of the day shown
     Control* dateLabel = day ? CTL_Find(day, TAG("date")) : nullptr;
     const StrArg args[] = {name.c_str(), dateLabel ? CTL_GetItemText(dateLabel, 0) : ""};
-    if (GUI_AlertArgsV(TAG("fDel"), args) != 0) return;
+    if (GUI_AlertArgsV(TAG("fDel"), args) != 0) return false;
     DietDb log(DietHistoryDbName(kLogActi, date).c_str(), kDietModeReadWrite);
     uint32_t key = 0;
     // Removed only while the record is still an entry of that day.
-    if (log && DietDbKey(log.get(), index, &key) && DietMidnight(key) == date && DietDbRemove(log.get(), index) != 0) {
+    if (!log || !DietDbKey(log.get(), index, &key) || DietMidnight(key) != date) return false;
+    if (DietDbRemove(log.get(), index) != 0) {
         log.close();
         AppAlertNotSaved(-1, "removal of the exercise entry", "exercise log");
+        return false;
     }
+    return true;
 }
 
 void ActiCopyOpen() {

@@ -36,8 +36,9 @@ int16_t ActiLogSaveFields(FileRec* log, Form* form, int16_t selected, int16_t re
 void ActiAddOpen(Form* day);
 void ActiRemoveEntries(uint32_t date);
 // Delete on the selected entry (record index) of the exercise log `day`:
-// removed after the confirmation that names it and its day.
-void ActiRemoveSelected(Form* day, int16_t index);
+// removed after the confirmation that names it and its day. False when
+// nothing was removed (the user said no, or the disk failed).
+bool ActiRemoveSelected(Form* day, int16_t index);
 // Copy Exercise Entries (aDup, then aDp2).
 void ActiCopyOpen();
 int16_t ActiCopyEntries(uint32_t dest, uint32_t source);
