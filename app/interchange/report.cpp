@@ -126,8 +126,7 @@ void TotalLines(const DayTotals& t, const NutrientSetting& setting, const Report
         out->append(ReportNumber(t.amount[s])).append(" ").append(row.unit);
         std::string pct = PercentText(&setting, int16_t(s), t.amount[s]);
         if (t.unknown[s] > 0) {
-            char note[48];
-            STR_Format(note, "%ld of %ld foods unknown", t.unknown[s], t.foods);
+            const std::string note = NutrientUnknownText(t.unknown[s], t.foods);
             pct = pct.empty() ? std::string(" (") + note + ")" : pct.substr(0, pct.size() - 1) + "; " + note + ")";
         }
         out->append(pct).push_back('\n');

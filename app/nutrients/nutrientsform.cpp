@@ -75,10 +75,7 @@ const char* SourceWord(NutrientSource s) {
 
 std::string UnknownNote(const NutrientRow& r) {
     if (r.unknown == 0) return "";
-    int32_t all = r.known + r.unknown;
-    char t[64];
-    STR_Format(t, all == 1 ? "%ld of %ld food unknown" : "%ld of %ld foods unknown", r.unknown, all);
-    return t;
+    return NutrientUnknownText(r.unknown, r.known + r.unknown);
 }
 
 void BuildShown(NutrientsFormState* st) {

@@ -77,6 +77,12 @@ const NutrientSetting& NutrientSettingsByGroup::For(uint32_t day) {
     return it->second;
 }
 
+std::string NutrientUnknownText(int32_t unknown, int32_t all) {
+    char t[64];
+    STR_Format(t, all == 1 ? "%ld of %ld food unknown" : "%ld of %ld foods unknown", unknown, all);
+    return t;
+}
+
 double NutrientShownAmount(int16_t stat, double recordAmount) {
     if (recordAmount < 0) return recordAmount;
     return stat == kNutrientVitaminAStat ? recordAmount * kVitaminARaePerIU : recordAmount;

@@ -4,6 +4,7 @@
 // reference intake), the amount per day, its per cent and how it stands.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <unordered_map>
 
 #include "app/nutrients/reference.h"
@@ -54,6 +55,9 @@ private:
 // Amounts as shown: vitamin A turned from the foods' IU into mcg RAE
 // (approximately, kVitaminARaePerIU); every other statistic as stored.
 double NutrientShownAmount(int16_t stat, double recordAmount);
+// "2 of 5 foods unknown" ("1 of 1 food unknown"): how many of the foods
+// behind an amount have no value for it.
+std::string NutrientUnknownText(int32_t unknown, int32_t all);
 // The unit shown: "mcg RAE" for vitamin A, otherwise the table's unit.
 const char* NutrientShownUnit(int16_t stat);
 // Whether the amount shown is an approximation (vitamin A).
