@@ -133,4 +133,24 @@ TEST_F(RuntimeTest, MnemonicUnderlineSitsUnderTheLetter) {
     EXPECT_LE(underline - foot, 3);
 }
 
+// The typing coming to a field selects a one-line field's text, so that
+// typing replaces it, but keeps a note's caret; a caret asked for through the
+// field's value stands after the typing arrives.
+TEST_F(RuntimeTest, TypingArrivingSelectsOneLineFieldsOnly) {
+    Form* f = NewForm(TAG("test"), kForm);
+    Control* line = Add(f, ctlkind::feld, TAG("line"), {10, 40, 200, 24}, {"hello"});
+    Control* note = Add(f, ctlkind::feld, TAG("note"), {10, 80, 200, 60}, {"two\nlines"}, ctlflag::multiLine);
+    Ready(f);
+    CTL_SetFocus(f, 1, TAG("line"));
+    EXPECT_EQ(line->edit->selStart, 0);
+    EXPECT_EQ(line->edit->selLen, 5);
+    CTL_SetFocus(f, 1, TAG("note"));
+    EXPECT_EQ(note->edit->selLen, 0);
+    CTL_SetFocus(f, 1, 0);
+    ASSERT_EQ(CTL_SetValue(line, 5), 0);   // the caret after the selection (all of it)
+    EXPECT_EQ(f->focusField, TAG("line"));
+    EXPECT_EQ(line->edit->selLen, 0);
+    EXPECT_EQ(line->edit->selStart, 5);
+}
+
 }  // namespace

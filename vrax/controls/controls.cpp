@@ -101,16 +101,21 @@ Err CTL_SetValue(Control* c, int16_t value) {
             return 0;
         }
         if (c->edit) {
+            // The selection asked for is taken from the field as it was, and
+            // set after the typing moves to it (which selects all of it).
             int16_t len = FLD_Length(c);
             FieldEdit* e = c->edit;
-            bool all = e->selStart == 0 && e->selLen == len;
+            const int16_t start = e->selStart, count = e->selLen;
+            bool all = start == 0 && count == len;
+            if (f && c->tag) CTL_SetFocus(f, 1, c->tag);
             switch (value) {
-            case 2: FLD_SetSelection(c, e->selStart, e->selStart); break;
+            case 2: FLD_SetSelection(c, start, start); break;
             case 3: FLD_SetSelection(c, 0, len); break;
             case 4: all ? FLD_SetSelection(c, 0, 0) : FLD_SetSelection(c, 0, len); break;
-            case 5: FLD_SetSelection(c, e->selStart + e->selLen, e->selStart + e->selLen); break;
+            case 5: FLD_SetSelection(c, start + count, start + count); break;
             default: break;
             }
+            return 0;
         }
         if (f && c->tag) CTL_SetFocus(f, 1, c->tag);
         return 0;
@@ -284,7 +289,9 @@ void CTL_SetFocus(Form* form, int16_t which, Tag tag) {
         }
         // A field that comes to take the typing has its text selected, so
         // that what is typed replaces it; a tap places its caret instead.
-        if (now && now != old && FLD_IsEditable(now)) {
+        // A multi-line field keeps its caret: selecting a whole note would let
+        // the next key replace it.
+        if (now && now != old && FLD_IsEditable(now) && !(now->flags & ctlflag::multiLine)) {
             FLD_Init(now);
             if (now->edit && !now->edit->tracking) FLD_SetSelection(now, 0, FLD_Length(now));
         }
