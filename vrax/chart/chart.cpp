@@ -24,8 +24,6 @@ constexpr uint8_t kPatterns[8][8] = {
     {0x11, 0x22, 0x44, 0x88, 0x11, 0x22, 0x44, 0x88}, {0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA},
     {0x88, 0x00, 0x22, 0x00, 0x88, 0x00, 0x22, 0x00}, {0xFF, 0x81, 0x81, 0x81, 0x81, 0x81, 0x81, 0xFF}};
 
-// The text engine draws a line's glyphs this far below the y it is given.
-constexpr int kTextInset = 3;
 // Pixel positions are kept well inside 16 bits, whatever the values.
 constexpr int kPixelLimit = 16000;
 
@@ -201,14 +199,15 @@ struct Chart {
     // Draws one line of text whose line box starts at row top.
     void Text(const char* t, int x, int top, uint32_t font, Color fore, Color back, uint32_t textFlags) {
         if (t && *t)
-            TXT_DrawText(s, nullptr, t, 0, int16_t(x), int16_t(top + kTextInset), 2, font, 3, fore, 4, back, 6,
+            TXT_DrawText(s, nullptr, t, 0, int16_t(x), int16_t(top + FNT_TopMargin()), 2, font, 3, fore, 4, back, 6,
                          textFlags);
     }
     // A text element offered to the callback first (events 60 and 61).
     void TextEvent(int16_t event, int series, int point, const char* t, int x, int top, uint32_t font, Color fore,
                    Color back, uint32_t textFlags) {
         const intptr_t tags[] = {2, intptr_t(font), 3, intptr_t(fore), 4, intptr_t(back), 6, intptr_t(textFlags), 0, 0};
-        int y = top + kTextInset;
+        // Drawn one top margin lower, so that the line box starts at `top`.
+        int y = top + FNT_TopMargin();
         if (Event(event, series, point, {reinterpret_cast<intptr_t>(t), x, y, reinterpret_cast<intptr_t>(tags)}))
             return;
         if (t && *t) TXT_DrawTextList(s, nullptr, t, 0, int16_t(x), int16_t(y), tags);
@@ -618,14 +617,11 @@ void Chart::DrawBars() {
         if (nX == 0 && nY == 1) {
             char letter[2] = {char('A' + p % 26), 0};
             TextEvent(chtevent::letter, 0, p, letter, centre, B + 3, letterFont, labelColor, areaColor,
-                      txtflag::centre | txtflag::transparent);
+                      txtflag::centre);
         } else if (nX > 0 && p < xs[0].count) {
             XLabel(t, ReadNumber(xs[0], p));
             int row = B + 3 + (staggered && p % 2 == 1 ? fX : 0);
-            // Over the label area's fill: at a larger scale the line box's
-            // margin reaches up over the axis.
-            TextEvent(chtevent::xLabel, 0, p, t, centre, row, xFont, labelColor, areaColor,
-                      txtflag::centre | txtflag::transparent);
+            TextEvent(chtevent::xLabel, 0, p, t, centre, row, xFont, labelColor, areaColor, txtflag::centre);
             if (!Event(chtevent::xTick, 0, p, {centre, B, centre, B + D, intptr_t(axisColor)}))
                 Dashed(centre, B, centre, B + D, axisColor);
         }

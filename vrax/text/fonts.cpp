@@ -289,6 +289,11 @@ int16_t FNT_LineHeight(uint32_t font) {
     return int16_t(g->topMargin + g->bottomMargin + CellHeight(*g, font));
 }
 
+int16_t FNT_TopMargin() {
+    GraphicsGlobals* g = Globals();
+    return g ? g->topMargin : 3;
+}
+
 int16_t FNT_Ascent(uint32_t font) {
     GraphicsGlobals* g = Globals();
     if (!g) return 8;

@@ -34,6 +34,9 @@ int16_t FNT_LineHeight(uint32_t font);
 // Pixels from the y a text is drawn at (its glyph cell's top) down to the
 // baseline; the line's margins lie outside the cell.
 int16_t FNT_Ascent(uint32_t font);
+// The margin a line box has above its glyph cell (it grows with the display
+// scale): a text drawn at y has its box from y minus this margin.
+int16_t FNT_TopMargin();
 // Option 1: the "Fancy system fonts" preference (kept only); option 2: the
 // font scale percentage (setting it empties the font cache).
 void FNT_SetOption(int16_t option, int32_t value);
