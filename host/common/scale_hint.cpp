@@ -30,6 +30,8 @@ int ToPercent(double factor) {
 
 }  // namespace
 
+bool Usable(const char* text) { return Number(text) > 0; }
+
 int Percent(const Sources& s) {
     if (double v = Number(s.brisquelScale); v > 0) return ToPercent(v);
     if (double v = Number(s.gdkScale); v > 0) {

@@ -20,6 +20,9 @@ struct Sources {
 // 100 when no source holds one.
 int Percent(const Sources& s);
 
+// Whether a variable's text is a usable scale (the rule Percent applies).
+bool Usable(const char* text);
+
 // The value of Xft.dpi in the text of the X resource database
 // ("Xft.dpi:\t192\n...") copied into value; null when the text has none.
 const char* XftDpi(const char* resources, char (&value)[32]);

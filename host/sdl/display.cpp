@@ -150,7 +150,13 @@ void Translate(const SDL_Event& ev) {
         case SDL_MOUSEWHEEL:
             e.kind = HostEventKind::MouseWheel;
             e.wheel = int16_t(ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -ev.wheel.y : ev.wheel.y);
+#if SDL_VERSION_ATLEAST(2, 26, 0)
+            // Where the pointer was when the wheel turned, not after later events.
+            e.x = ev.wheel.mouseX;
+            e.y = ev.wheel.mouseY;
+#else
             SDL_GetMouseState(&e.x, &e.y);
+#endif
             e.mods = Mods();
             if (e.wheel) HOST_PostEvent(e);
             break;
@@ -267,10 +273,9 @@ XResources g_resources;
 // The resources read for the start, used until the first frame is shown.
 std::optional<std::string> g_startResources;
 
-bool HasText(const char* var) {
-    const char* v = std::getenv(var);
-    return v && *v;
-}
+// Whether a variable holds a usable scale: one that does not (unset, "abc",
+// "0") is passed over, and the X resource is asked as if it were not there.
+bool HasScale(const char* var) { return host_scale::Usable(std::getenv(var)); }
 
 // The X resource Xft.dpi, the desktop's text scale on X; null without one.
 // The questions before the first frame share the answer asked for at the
@@ -442,7 +447,7 @@ bool HOST_DisplayOpen(const char* title, int width, int height) {
     // second thread, every stdio call takes a lock, and the X input method's
     // reading of the compose table, character by character, takes twice as long.)
     g_startResources.reset();
-    if (!HasText("BRISQUEL_SCALE") && !HasText("GDK_SCALE")) g_resources.Ask();
+    if (!HasScale("BRISQUEL_SCALE") && !HasScale("GDK_SCALE")) g_resources.Ask();
     if (!g_sdl.videoInit) {
         if (!host_sdl::VideoStart(&g_openError)) {
             g_resources.Drop();
@@ -604,7 +609,7 @@ int HOST_DisplayScaleHint() {
     s.gdkScale = std::getenv("GDK_SCALE");
     s.gdkDpiScale = std::getenv("GDK_DPI_SCALE");
     char xft[32];
-    if (!HasText("BRISQUEL_SCALE") && !HasText("GDK_SCALE")) s.xftDpi = XftDpi(xft);
+    if (!HasScale("BRISQUEL_SCALE") && !HasScale("GDK_SCALE")) s.xftDpi = XftDpi(xft);
     if (g_sdl.videoInit) {
         float dpi = 0;
         const int index = g_sdl.window ? SDL_GetWindowDisplayIndex(g_sdl.window) : 0;

@@ -166,3 +166,20 @@ TEST_F(DisplayScaleTest, TextFollowsTheScale) {
 }
 
 }  // namespace
+
+// A variable that holds no usable scale is passed over by the window host
+// too, which then asks the X resource as if the variable were not set.
+TEST(ScaleHint, UsableFollowsThePercentRule) {
+    const struct { const char* text; bool usable; } cases[] = {
+        {"2", true}, {" 1.5 ", true}, {"40", true}, {nullptr, false}, {"", false},
+        {"abc", false}, {"0", false}, {"-1", false}, {"2x", false}, {"nan", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(host_scale::Usable(c.text), c.usable) << (c.text ? c.text : "(null)");
+        if (c.usable) continue;
+        host_scale::Sources s;
+        s.brisquelScale = c.text;
+        s.xftDpi = "144";
+        EXPECT_EQ(host_scale::Percent(s), 150) << (c.text ? c.text : "(null)");
+    }
+}
