@@ -101,7 +101,9 @@ int16_t DietDeleteLogEntries(int16_t kind, Tag code) {
     int32_t removed = 0;
     for (const std::string& name : names) {
         DietDb db(name.c_str(), kDietModeReadWrite);
-        if (!db) return name == names.front() ? int16_t(0) : int16_t(-1);
+        // The live log is there (checked above): one that cannot be opened
+        // is a failure, like an archive that cannot be.
+        if (!db) return -1;
         int16_t n = RemoveEntries(db.get(), kind, code);
         if (n < 0) return -1;
         removed += n;

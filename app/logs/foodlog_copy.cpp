@@ -223,10 +223,13 @@ bool FoodRemoveSelected() {
     DietDb log(DietHistoryDbName(kLogFood, App().logDate).c_str(), kDietModeReadWrite);
     FoodEntry again{};
     // Removed only while the record is still the entry the user confirmed.
-    if (log && FoodEntryRead(log.get(), g.logSelected, &again) == 0 && again.foodId == e.foodId &&
-        again.date == e.date && DietDbRemove(log.get(), g.logSelected) != 0) {
+    if (!log || FoodEntryRead(log.get(), g.logSelected, &again) != 0 || again.foodId != e.foodId ||
+        again.date != e.date)
+        return false;
+    if (DietDbRemove(log.get(), g.logSelected) != 0) {
         log.close();
         AppAlertNotSaved(-1, "removal of the food entry", "food log");
+        return false;
     }
     return true;
 }
