@@ -14,7 +14,6 @@
 #include <random>
 #include <vector>
 
-#include "bench/bench_folder.h"
 #include "app/core/globals.h"
 #include "app/nutrients/nutrientsform.h"
 #include "app/nutrients/rows.h"
@@ -29,6 +28,8 @@
 #include "vrax/support/dates.h"
 #include "vrax/support/memory.h"
 #include "vrax/support/tick.h"
+#include "bench/bench_folder.h"
+#include "bench/bench_timing.h"
 
 namespace {
 
@@ -36,9 +37,6 @@ constexpr int kFoods = 8000;
 constexpr int kEntries = kDietMaxRecords;   // 32,767: the most a log holds
 constexpr int kPerDay = 10;
 constexpr int kRuns = 25;
-
-using Clock = std::chrono::steady_clock;
-double MsSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
 
 int Fail(const char* what) {
     std::fprintf(stderr, "bench_nutrients: %s failed\n", what);
@@ -106,16 +104,10 @@ int32_t Compute(uint32_t day, int32_t days, NutrientsFormState* st) {
 
 void Measure(const char* what, uint32_t day, int32_t days) {
     NutrientsFormState st;
-    std::vector<double> ms;
     int32_t entries = 0;
-    for (int r = 0; r < kRuns; ++r) {
-        Clock::time_point t = Clock::now();
-        entries = Compute(day, days, &st);
-        ms.push_back(MsSince(t));
-    }
-    std::sort(ms.begin(), ms.end());
-    std::printf("%-44s %3d days, %4d entries: median %6.2f ms, slowest %6.2f ms\n", what, days, entries,
-                ms[ms.size() / 2], ms.back());
+    const BenchTiming t = BenchTime(kRuns, [&] { entries = Compute(day, days, &st); });
+    std::printf("%-44s %3d days, %4d entries: median %6.2f ms, slowest %6.2f ms\n", what, days, entries, t.wall,
+                t.worst);
 }
 
 }  // namespace
@@ -132,11 +124,11 @@ int main(int argc, char** argv) {
     if (FIO_Start() != 0) return Fail("files");
     AppGlobalsInit(lastDay + 12 * 3600, 800);
     for (bool cached : {true, false}) {
-        Clock::time_point t = Clock::now();
+        const BenchClock::time_point t = BenchClock::now();
         if (!Build(firstDay, cached)) return Fail("building the data");
         DietOpenDatabaseSet();
         std::printf("data: %d foods (30 statistics each), food log of %d entries, item positions %s; built in %.0f ms\n",
-                    kFoods, kEntries, cached ? "cached" : "stale", MsSince(t));
+                    kFoods, kEntries, cached ? "cached" : "stale", BenchMsSince(t));
         Measure(cached ? "day (cached positions)" : "day (stale positions)", lastDay, 1);
         Measure(cached ? "7-day average (cached positions)" : "7-day average (stale positions)", lastDay, 7);
         Measure(cached ? "30-day average (cached positions)" : "30-day average (stale positions)", lastDay, 30);
