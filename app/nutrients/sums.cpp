@@ -58,24 +58,18 @@ double NutrientsDouble(const Decimal& d) {
 }
 
 int32_t NutrientsReadEntries(uint32_t from, uint32_t to, NutrientsEntryVisit visit, void* context) {
-    // A live log that is there but cannot be read is a failure; one that is
-    // not there is an empty log (its archives may still hold entries).
-    if (DietDbExists(kFoodHistoryDbName)) {
-        DietDb log(kFoodHistoryDbName, kDietModeRead);
-        if (!log) return -1;
-    }
     from = DietMidnight(from);
     to = DietMidnight(to);
     int32_t visited = 0;
     // The history: the live log and the yearly archives, in date order.
-    DietHistoryForEach(kLogFood, from, to, [&](FileRec* db, int16_t i, uint32_t) {
+    const bool read = DietHistoryForEach(kLogFood, from, to, [&](FileRec* db, int16_t i, uint32_t) {
         FoodEntry e{};
         if (FoodEntryRead(db, i, &e) != 0 || e.date < from || e.date > to || e.foodId == kTagNone) return true;
         visit(e, context);
         ++visited;
         return true;
     });
-    return visited;
+    return read ? visited : -1;
 }
 
 void NutrientsSum(uint32_t from, uint32_t to, NutrientSums* out) {

@@ -257,10 +257,10 @@ std::string DietHistoryDbName(int16_t log, uint32_t day) {
     return DietLogName(log);
 }
 
-void DietHistoryForEach(int16_t log, uint32_t from, uint32_t to, const DietHistoryFn& fn) {
+bool DietHistoryForEach(int16_t log, uint32_t from, uint32_t to, const DietHistoryFn& fn) {
     from = DietMidnight(from);
     to = DietMidnight(to);
-    if (from > to) return;
+    if (from > to) return true;
     Archives archives(log);
     const int firstYear = DietYearOf(from), lastYear = DietYearOf(to);
     for (const Found& f : archives.files) {
@@ -269,12 +269,13 @@ void DietHistoryForEach(int16_t log, uint32_t from, uint32_t to, const DietHisto
         ArchiveState s = Check(db.get(), f.year);
         if (s != ArchiveState::good && s != ArchiveState::mixed) continue;
         const uint32_t low = std::max(from, DietYearStart(f.year)), high = std::min(to, YearEnd(f.year));
-        if (!WalkForward(db.get(), low, high, s == ArchiveState::mixed, fn)) return;
+        if (!WalkForward(db.get(), low, high, s == ArchiveState::mixed, fn)) return true;
     }
     DietDb live(DietLogName(log), kDietModeRead);
-    if (!live) return;
+    if (!live) return !DietDbExists(DietLogName(log));
     LiveSkip skip{archives};
     WalkForward(live.get(), from, to, false, fn, std::ref(skip));
+    return true;
 }
 
 void DietHistoryForEachBack(int16_t log, uint32_t before, const DietHistoryFn& fn) {

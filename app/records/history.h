@@ -82,7 +82,9 @@ using DietHistoryFn = std::function<bool(FileRec* db, int16_t index, uint32_t da
 // Every entry dated from..to (midnights, inclusive), in date order over the
 // archives and the live log. Entries of the live log dated in a year that
 // has an archive are not delivered (DietHistoryTidy moves them there).
-void DietHistoryForEach(int16_t log, uint32_t from, uint32_t to, const DietHistoryFn& fn);
+// False when the live log is there but cannot be read (its archives were
+// walked); an absent log is an empty one.
+bool DietHistoryForEach(int16_t log, uint32_t from, uint32_t to, const DietHistoryFn& fn);
 // Every entry dated before `before`, newest first.
 void DietHistoryForEachBack(int16_t log, uint32_t before, const DietHistoryFn& fn);
 // The raw records dated from..to, in date order; false when the live log

@@ -53,20 +53,13 @@ bool Stopped(const TrendsStop& stop, int32_t walked, TrendsTable* t) {
     return true;
 }
 
-// False when the live log is there but cannot be read; an absent log is an
-// empty history.
-bool LogReadable(const char* name) {
-    if (!DietDbExists(name)) return true;
-    DietDb db;
-    return db.open(name, kDietModeRead);
-}
-
 // Walks the history's entries of the table's range, asking `stop` as it goes.
+// False when the live log is there but cannot be read.
 template <class Visit>
-void Walk(int16_t log, TrendsTable* t, const TrendsStop& stop, Visit visit) {
+bool Walk(int16_t log, TrendsTable* t, const TrendsStop& stop, Visit visit) {
     const uint32_t last = t->first + uint32_t(t->days - 1) * kDay;
     int32_t walked = 0;
-    DietHistoryForEach(log, t->first, last, [&](FileRec* db, int16_t index, uint32_t) {
+    return DietHistoryForEach(log, t->first, last, [&](FileRec* db, int16_t index, uint32_t) {
         if (Stopped(stop, walked++, t)) return false;
         visit(db, index);
         return true;
@@ -78,11 +71,10 @@ void Walk(int16_t log, TrendsTable* t, const TrendsStop& stop, Visit visit) {
 // every other with the index of its day's first sum. False when the live log
 // cannot be read.
 template <class Entry, class Read, class Add>
-bool ReadDays(int16_t kind, int16_t stats, int16_t log, const char* liveName, Read read, uint32_t from, uint32_t to,
+bool ReadDays(int16_t kind, int16_t stats, int16_t log, Read read, uint32_t from, uint32_t to,
               TrendsTable* t, const TrendsStop& stop, Add add) {
-    if (!LogReadable(liveName)) return false;
     Shape(t, kind, stats, log, from, to);
-    Walk(log, t, stop, [&](FileRec* db, int16_t i) {
+    return Walk(log, t, stop, [&](FileRec* db, int16_t i) {
         Entry e{};
         if (read(db, i, &e) != 0) {
             ++t->damaged;
@@ -93,7 +85,6 @@ bool ReadDays(int16_t kind, int16_t stats, int16_t log, const char* liveName, Re
         ++t->entries;
         add(e, size_t(d) * size_t(stats));
     });
-    return true;
 }
 
 }  // namespace
@@ -120,7 +111,7 @@ bool TrendsReadFoodDays(uint32_t from, uint32_t to, TrendsTable* out, const Tren
     FoodItemDbs items;
     Decimal amounts[kFoodStats];
     bool known[kFoodStats];
-    return ReadDays<FoodEntry>(kTrendsFood, kFoodStats, kLogFood, kFoodHistoryDbName, FoodEntryRead, from, to, out, stop,
+    return ReadDays<FoodEntry>(kTrendsFood, kFoodStats, kLogFood, FoodEntryRead, from, to, out, stop,
                                [&](FoodEntry& e, size_t row) {
         if (FoodEntryNutrients(&e, nullptr, kFoodStats, amounts, nullptr, 0, known, &items) != 0) return;
         for (int s = 0; s < kFoodStats; ++s) {
@@ -134,7 +125,7 @@ bool TrendsReadFoodDays(uint32_t from, uint32_t to, TrendsTable* out, const Tren
 }
 
 bool TrendsReadActiDays(uint32_t from, uint32_t to, TrendsTable* out, const TrendsStop& stop) {
-    return ReadDays<ActiEntry>(kTrendsActi, kActiStats, kLogActi, kActiHistoryDbName, ActiEntryRead, from, to, out, stop,
+    return ReadDays<ActiEntry>(kTrendsActi, kActiStats, kLogActi, ActiEntryRead, from, to, out, stop,
                                [&](const ActiEntry& e, size_t row) {
         for (int s = 0; s < kActiStats; ++s) {
             int slot = ActiEntrySlot(e.mask, s);
@@ -146,7 +137,7 @@ bool TrendsReadActiDays(uint32_t from, uint32_t to, TrendsTable* out, const Tren
 }
 
 bool TrendsReadMeasDays(uint32_t from, uint32_t to, TrendsTable* out, const TrendsStop& stop) {
-    return ReadDays<MeasEntry>(kTrendsMeas, kMeasStats, kLogMeas, kMeasHistoryDbName, MeasEntryRead, from, to, out, stop,
+    return ReadDays<MeasEntry>(kTrendsMeas, kMeasStats, kLogMeas, MeasEntryRead, from, to, out, stop,
                                [&](const MeasEntry& e, size_t row) {
         for (int s = 0; s < kMeasStats; ++s) {
             const Decimal& v = e.values[s];
