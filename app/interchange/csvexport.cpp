@@ -233,7 +233,7 @@ bool FoodRows(std::string* out, int32_t* rows, const Progress& progress, bool pe
             Decimal amount = item->stats[s];
             double pct = -1;
             if (s < kNutrientSumStats && Present(amount) && DEC_Op(&amount, DEC_OP("*="), &servings) == 0)
-                pct = NutrientPercentOf(setting, int16_t(s), NutrientShownAmount(int16_t(s), NutrientsDouble(amount)));
+                pct = NutrientPercentOf(setting, int16_t(s), NutrientShownAmount(int16_t(s), DietToDouble(amount)));
             if (pct < 0) {
                 row.empty();
                 continue;

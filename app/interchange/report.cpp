@@ -96,7 +96,7 @@ struct ReportSources {
 // vitamin A's is "about": the foods give it in IU. Empty without a target.
 std::string PercentText(const NutrientSetting* setting, int16_t stat, const Decimal& amount) {
     if (!setting || stat >= kNutrientSumStats) return "";
-    double pct = NutrientPercentOf(*setting, stat, NutrientShownAmount(stat, NutrientsDouble(amount)));
+    double pct = NutrientPercentOf(*setting, stat, NutrientShownAmount(stat, DietToDouble(amount)));
     if (pct < 0) return "";
     char t[32];
     STR_Format(t, NutrientApproximate(stat) ? " (about %ld%%)" : " (%ld%%)", long(pct + 0.5));

@@ -47,7 +47,7 @@ void NutrientSettingFor(uint32_t day, NutrientSetting* out) {
         if (s < kFoodGoalRows) {
             Decimal goal = DietNoValue();
             if (FoodGoalGet(&goal, s) == 0 && !DietIsNoValue(goal) && !(goal.negative && goal.magnitude != 0)) {
-                info.reference = NutrientsDouble(goal);
+                info.reference = DietToDouble(goal);
                 info.referenceSource = NutrientSource::foodGoal;
             }
         } else if (out->birthPlausible && out->tableLoaded) {
@@ -59,7 +59,7 @@ void NutrientSettingFor(uint32_t day, NutrientSetting* out) {
         info.target = info.reference;
         info.source = info.referenceSource;
         if (s >= kFoodGoalRows && personal.set[s]) {
-            info.target = NutrientsDouble(personal.target[s]);
+            info.target = DietToDouble(personal.target[s]);
             info.source = NutrientSource::personal;
         }
     }

@@ -43,7 +43,7 @@ void AddEntry(const FoodEntry& stored, void* context) {
             ++s.stats[k].unknown;
             continue;
         }
-        double v = NutrientsDouble(amounts[k]);
+        double v = DietToDouble(amounts[k]);
         ++s.stats[k].known;
         s.stats[k].amount += v;
         food->amounts[k] += v;
@@ -51,11 +51,6 @@ void AddEntry(const FoodEntry& stored, void* context) {
 }
 
 }  // namespace
-
-double NutrientsDouble(const Decimal& d) {
-    double v = double(d.magnitude) * std::pow(d.radix == 0 ? 10.0 : double(d.radix), double(d.exponent));
-    return d.negative ? -v : v;
-}
 
 int32_t NutrientsReadEntries(uint32_t from, uint32_t to, NutrientsEntryVisit visit, void* context) {
     from = DietMidnight(from);

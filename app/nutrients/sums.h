@@ -11,10 +11,6 @@
 
 constexpr int kNutrientSumStats = 30;   // statistics 0-29 carry names
 
-// A Decimal as a double. Sums here feed per cents, averages and bars, so
-// they are kept as doubles; the stored amounts stay Decimals.
-double NutrientsDouble(const Decimal& d);
-
 // Calls `visit` for every food-log entry dated from..to (midnights,
 // inclusive), in log order over the yearly archives and the live log.
 // Returns the number of entries visited, or -1 when the live log is there

@@ -1,5 +1,6 @@
 // The Decimal number as the diet records use it.
 #pragma once
+#include <cmath>
 #include <cstdint>
 
 #include "vrax/support/decimal.h"
@@ -14,6 +15,13 @@ inline Decimal DietDecimal(uint32_t magnitude, int16_t exponent = 0, bool negati
     d.radix = 10;
     return d;
 }
+// The value as a double, for sums and averages over many records (the
+// stored numbers stay Decimals). The "no value" reads as -999.
+inline double DietToDouble(const Decimal& d) {
+    const double v = double(d.magnitude) * std::pow(d.radix == 0 ? 10.0 : double(d.radix), double(d.exponent));
+    return d.negative ? -v : v;
+}
+
 // True for -999 in its usual form (magnitude 999, exponent 0, negative).
 inline bool DietIsNoValue(const Decimal& d) {
     return d.magnitude == 999 && d.exponent == 0 && d.negative == 1;

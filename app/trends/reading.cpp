@@ -89,11 +89,6 @@ bool ReadDays(int16_t kind, int16_t stats, int16_t log, Read read, uint32_t from
 
 }  // namespace
 
-double TrendsDouble(const Decimal& d) {
-    double v = double(d.magnitude) * std::pow(10.0, double(d.exponent));
-    return d.negative ? -v : v;
-}
-
 TrendsDays TrendsTable::Column(int16_t stat) const {
     TrendsDays c;
     c.first = first;
@@ -116,7 +111,7 @@ bool TrendsReadFoodDays(uint32_t from, uint32_t to, TrendsTable* out, const Tren
         if (FoodEntryNutrients(&e, nullptr, kFoodStats, amounts, nullptr, 0, known, &items) != 0) return;
         for (int s = 0; s < kFoodStats; ++s) {
             if (!known[s]) continue;
-            double v = TrendsDouble(amounts[s]);
+            double v = DietToDouble(amounts[s]);
             if (s == kVitaminARow && mcg) v *= 0.3;
             out->sums[row + size_t(s)] += v;
             out->has[row + size_t(s)] = 1;
@@ -130,7 +125,7 @@ bool TrendsReadActiDays(uint32_t from, uint32_t to, TrendsTable* out, const Tren
         for (int s = 0; s < kActiStats; ++s) {
             int slot = ActiEntrySlot(e.mask, s);
             if (slot < 0 || DietIsNoValue(e.values[slot])) continue;
-            out->sums[row + size_t(s)] += TrendsDouble(e.values[slot]);
+            out->sums[row + size_t(s)] += DietToDouble(e.values[slot]);
             out->has[row + size_t(s)] = 1;
         }
     });
@@ -142,7 +137,7 @@ bool TrendsReadMeasDays(uint32_t from, uint32_t to, TrendsTable* out, const Tren
         for (int s = 0; s < kMeasStats; ++s) {
             const Decimal& v = e.values[s];
             if (DietIsNoValue(v) || v.magnitude == 0) continue;   // not measured
-            out->sums[row + size_t(s)] = TrendsDouble(v);          // a later entry of the day wins
+            out->sums[row + size_t(s)] = DietToDouble(v);          // a later entry of the day wins
             out->has[row + size_t(s)] = 1;
         }
     });
@@ -155,5 +150,5 @@ TrendsValue TrendsGoal(int16_t kind, int16_t stat) {
     else if (kind == kTrendsFood && stat >= 0 && stat <= 3) found = FoodGoalGet(&goal, stat);
     else if (kind == kTrendsActi) found = ActiGoalGet(&goal, 0, stat);
     if (found != 0 || DietIsNoValue(goal) || goal.magnitude == 0) return {};
-    return TrendsDouble(goal);
+    return DietToDouble(goal);
 }

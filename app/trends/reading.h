@@ -45,5 +45,3 @@ bool TrendsReadMeasDays(uint32_t from, uint32_t to, TrendsTable* out, const Tren
 // The goal of a statistic of a log kind (food: calories, protein,
 // carbohydrates and fat only; exercise: the daily total goals), or none.
 TrendsValue TrendsGoal(int16_t kind, int16_t stat);
-
-double TrendsDouble(const Decimal& d);

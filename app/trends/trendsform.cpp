@@ -387,7 +387,7 @@ void TimeAxis(Surface* s, const Rect& chart, const Rect& plot, const Decimal& mi
     DrawState st;
     GFX_DrawStateInit(&st);
     const int16_t bottom = int16_t(plot.y + plot.h);
-    const double x0 = TrendsDouble(minX), range = TrendsDouble(rangeX);
+    const double x0 = DietToDouble(minX), range = DietToDouble(rangeX);
     if (range <= 0 || plot.w <= 1) return;
     std::vector<AxisTick> ticks = AxisTicks(from, to, App().prefs.firstDayOfWeek);
     std::vector<int> xs;
