@@ -45,24 +45,11 @@ const KindTexts kFoods{kKindFood, kFoodItemsDbName, "Brisquel_Foods.txt", TAG("i
 const KindTexts kActivities{kKindActi, kActiItemsDbName, "Brisquel_Activities.txt", TAG("iAIm"), TAG("$eAc"),
                             TAG("$iA1"), TAG("$iA2"), TAG("iAXc"), kTipActiImport, kTipActiImportBit};
 
-// Asks for a file; false unless the chooser closed with OK and a name.
-bool ChooseFile(Tag form, const char* defaultName, int16_t* volume, char* folder, char* name) {
-    ChooserPlace* place = Place();
-    *volume = place ? place->volume : 0;
-    folder[0] = 0;
-    std::strncpy(name, defaultName, FIO_DirNameSize - 1);
-    name[FIO_DirNameSize - 1] = 0;
-    uint32_t result = 0;
-    uint32_t flags = form == TAG("iSav") ? gfflag::save : gfflag::load;
-    if (GUI_DialogGetFile(form, &result, volume, folder, name, gfopt::flags, flags) != 0) return false;
-    if (place) place->volume = *volume;
-    return result == TAG("OKAY") && name[0] != 0;
-}
 
 void Export(const KindTexts& k) {
     int16_t volume = 0;
     char folder[FIO_PathSize], name[FIO_DirNameSize];
-    if (!ChooseFile(TAG("iSav"), k.defaultFile, &volume, folder, name)) return;
+    if (!XchChooseFile(TAG("iSav"), k.defaultFile, &volume, folder, name)) return;
     // The text goes to a file beside the chosen one, which it replaces only
     // once it is written whole: a full disk leaves the old file as it was.
     char temp[FIO_DirNameSize + 8];
@@ -96,7 +83,7 @@ void Import(const KindTexts& k) {
     GUI_Tip(k.tipForm, &g.prefs.tipFlags, k.tipBit);
     int16_t volume = 0;
     char folder[FIO_PathSize], name[FIO_DirNameSize];
-    if (!ChooseFile(TAG("iLod"), k.defaultFile, &volume, folder, name)) return;
+    if (!XchChooseFile(TAG("iLod"), k.defaultFile, &volume, folder, name)) return;
     int16_t mode = kXchReplace;
     bool replaceOthers = false;
     if (DietDbExists(k.target)) {
@@ -155,6 +142,19 @@ void Import(const KindTexts& k) {
 }
 
 }  // namespace
+
+bool XchChooseFile(Tag form, const char* defaultName, int16_t* volume, char* folder, char* name) {
+    ChooserPlace* place = Place();
+    *volume = place ? place->volume : 0;
+    folder[0] = 0;
+    std::strncpy(name, defaultName, FIO_DirNameSize - 1);
+    name[FIO_DirNameSize - 1] = 0;
+    uint32_t result = 0;
+    uint32_t flags = form == TAG("iSav") ? gfflag::save : gfflag::load;
+    if (GUI_DialogGetFile(form, &result, volume, folder, name, gfopt::flags, flags) != 0) return false;
+    if (place) place->volume = *volume;
+    return result == TAG("OKAY") && name[0] != 0;
+}
 
 void XchImportFoodsCommand() { Import(kFoods); }
 void XchImportActivitiesCommand() { Import(kActivities); }

@@ -7,6 +7,7 @@
 
 #include "app/core/globals.h"
 #include "app/core/listdraw.h"
+#include "app/interchange/commands.h"
 #include "app/interchange/csvexport.h"
 #include "app/records/items.h"
 #include "app/records/logs.h"
@@ -677,27 +678,11 @@ void Open(Form* f, TrendsScreen* t) {
 
 // ---- saving the chart and the averages ----
 
-constexpr uint16_t kChooserModuleId = 0x0291;   // the volume the choosers showed last
-struct TrendsChooserPlace {
-    int16_t volume;
-};
-
-bool ChooseFile(char* folder, char* name, int16_t* volume) {
-    TrendsChooserPlace* place = MOD_Get<TrendsChooserPlace>(kChooserModuleId);
-    if (!place && MOD_Register(&place, kChooserModuleId) != 0) place = nullptr;
-    *volume = place ? place->volume : 0;
-    uint32_t result = 0;
-    if (GUI_DialogGetFile(TAG("iSav"), &result, volume, folder, name, gfopt::flags, gfflag::save) != 0) return false;
-    if (place) place->volume = *volume;
-    return result == TAG("OKAY") && name[0] != 0;
-}
-
 void SavePicture(const TrendsView& v) {
     char folder[FIO_PathSize] = {};
     char name[FIO_DirNameSize];
-    std::snprintf(name, sizeof name, "%s", "Brisquel_Trends.png");
     int16_t volume = 0;
-    if (!ChooseFile(folder, name, &volume)) return;
+    if (!XchChooseFile(TAG("iSav"), "Brisquel_Trends.png", &volume, folder, name)) return;
     std::vector<uint8_t> png;
     Err e = TrendsPicturePng(v, &png);
     if (e == 0) e = FIO_ReplaceFile(volume, folder, name, png.data(), int32_t(png.size()));
@@ -712,9 +697,9 @@ std::vector<TrendsPeriod> Periods(const TrendsView& v, bool months) {
 void SaveAverages(const TrendsView& v, bool months) {
     char folder[FIO_PathSize] = {};
     char name[FIO_DirNameSize];
-    std::snprintf(name, sizeof name, "%s", months ? "Brisquel_MonthlyAverages.csv" : "Brisquel_WeeklyAverages.csv");
     int16_t volume = 0;
-    if (!ChooseFile(folder, name, &volume)) return;
+    const char* file = months ? "Brisquel_MonthlyAverages.csv" : "Brisquel_WeeklyAverages.csv";
+    if (!XchChooseFile(TAG("iSav"), file, &volume, folder, name)) return;
     const std::vector<TrendsPeriod> rows = Periods(v, months);
     const std::string text = XchCsvAveragesText(v.name, Title(v) == v.name ? "" : v.unit, rows);
     Err e = FIO_ReplaceFile(volume, folder, name, text.data(), int32_t(text.size()));
