@@ -2,7 +2,7 @@
 # Installs the Debian packages Brisquel needs to build, run and test.
 set -euo pipefail
 pkgs=(build-essential cmake pkg-config clang libclang-rt-dev
-      libsdl2-dev libxcb1-dev libfreetype-dev libfontconfig-dev libpng-dev fonts-dejavu-core
+      libsdl2-dev libxcb1-dev libxcb-randr0-dev libx11-dev libfreetype-dev libfontconfig-dev libpng-dev fonts-dejavu-core
       libgtest-dev libgmock-dev googletest
       libpalm-pdb-perl libpalm-perl xvfb xauth x11-apps python3
       desktop-file-utils   # desktop-file-validate for the install test

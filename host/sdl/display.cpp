@@ -21,12 +21,15 @@
 
 #if BRISQUEL_HAVE_X11
 #include <xcb/xcb.h>
+
+#include "host/sdl/x11_window.h"
 #endif
 
 namespace {
 struct SdlDisplay {
     bool open = false;           // HOST_DisplayOpen succeeded
     bool videoInit = false;
+    bool early = false;          // the window is made over X before SDL starts (host_x11)
     SDL_Window* window = nullptr;  // made with the first frame
     bool makeFailed = false;
     bool shown = false;
@@ -165,16 +168,105 @@ void Translate(const SDL_Event& ev) {
     }
 }
 
+// The displays' usable areas (their bounds where that is unknown), the one
+// the window is on, the window's client position and its frame: from the
+// early window's own connection when it made the window (SDL does not learn
+// the place of a window it did not make until it moves), from SDL otherwise.
+int DisplayCount() {
+#if BRISQUEL_HAVE_X11
+    if (g_sdl.early) return int(host_x11::Monitors().size());
+#endif
+    return SDL_GetNumVideoDisplays();
+}
+
+bool DisplayArea(int i, host_fit::Box* out) {
+#if BRISQUEL_HAVE_X11
+    if (g_sdl.early) {
+        const auto& ms = host_x11::Monitors();
+        if (i < 0 || size_t(i) >= ms.size()) return false;
+        const host_x11::Rect& r = ms[size_t(i)].usable.w > 0 ? ms[size_t(i)].usable : ms[size_t(i)].bounds;
+        *out = host_fit::Box{r.x, r.y, r.w, r.h};
+        return true;
+    }
+#endif
+    SDL_Rect r;
+    if (SDL_GetDisplayUsableBounds(i, &r) != 0 && SDL_GetDisplayBounds(i, &r) != 0) return false;
+    *out = host_fit::Box{r.x, r.y, r.w, r.h};
+    return true;
+}
+
+void WindowPosition(int* x, int* y) {
+#if BRISQUEL_HAVE_X11
+    if (g_sdl.early) {
+        if (!host_x11::Origin(x, y)) *x = *y = 0;
+        return;
+    }
+#endif
+    SDL_GetWindowPosition(g_sdl.window, x, y);
+}
+
+bool WindowBorders(int* top, int* left, int* bottom, int* right) {
+#if BRISQUEL_HAVE_X11
+    if (g_sdl.early) {
+        host_x11::Borders(top, left, bottom, right);
+        return true;
+    }
+#endif
+    return SDL_GetWindowBordersSize(g_sdl.window, top, left, bottom, right) == 0;
+}
+
+int WindowDisplay() {
+#if BRISQUEL_HAVE_X11
+    if (g_sdl.early) {
+        if (!host_x11::Window()) return 0;
+        int x = 0, y = 0, w = 0, h = 0;
+        WindowPosition(&x, &y);
+        host_backbuffer::Size(&w, &h);
+        return host_x11::MonitorAt(x + w / 2, y + h / 2);
+    }
+#endif
+    return g_sdl.window ? SDL_GetWindowDisplayIndex(g_sdl.window) : 0;
+}
+
+// Puts the client area's top-left corner at x, y.
+void SetWindowPosition(int x, int y) {
+#if BRISQUEL_HAVE_X11
+    if (g_sdl.early) {
+        int top = 0, left = 0;
+        host_x11::Borders(&top, &left, nullptr, nullptr);
+        host_x11::Move(x - left, y - top);
+        return;
+    }
+#endif
+    SDL_SetWindowPosition(g_sdl.window, x, y);
+}
+
+// The display's horizontal dots per inch; false when unknown.
+bool DisplayDpi(float* dpi) {
+#if BRISQUEL_HAVE_X11
+    if (g_sdl.early) {
+        const auto& ms = host_x11::Monitors();
+        const int i = WindowDisplay();
+        if (ms.empty() || ms[size_t(i)].hdpi <= 0) return false;
+        *dpi = ms[size_t(i)].hdpi;
+        return true;
+    }
+#endif
+    if (!g_sdl.videoInit) return false;
+    const int index = WindowDisplay();
+    return SDL_GetDisplayDPI(index < 0 ? 0 : index, nullptr, dpi, nullptr) == 0;
+}
+
 // Whether a window whose frame's corner is at x, y shows enough of itself (its
 // title bar's first 100 x 40 pixels) on one of the displays there are now: a
 // place saved on a display that has since gone is not used. -1: no place.
 bool OnSomeDisplay(int x, int y, int width, int height) {
     if (x < 0 || y < 0) return true;
-    const int n = SDL_GetNumVideoDisplays();
+    const int n = DisplayCount();
     const int w = std::min(width, 100), h = std::min(height, 40);
     for (int i = 0; i < n; ++i) {
-        SDL_Rect r;
-        if (SDL_GetDisplayUsableBounds(i, &r) != 0 && SDL_GetDisplayBounds(i, &r) != 0) continue;
+        host_fit::Box r;
+        if (!DisplayArea(i, &r)) continue;
         if (x >= r.x && y >= r.y && x + w <= r.x + r.w && y + h <= r.y + r.h) return true;
     }
     return n <= 0;  // nothing known of the displays: keep the place
@@ -187,17 +279,15 @@ bool OnSomeDisplay(int x, int y, int width, int height) {
 void KeepOnDisplay(int w, int h) {
     host_fit::Box at{0, 0, w, h}, area{};
     host_fit::Borders b;
-    SDL_GetWindowPosition(g_sdl.window, &at.x, &at.y);
-    SDL_GetWindowBordersSize(g_sdl.window, &b.top, &b.left, &b.bottom, &b.right);
-    SDL_Rect r;
-    const int display = SDL_GetWindowDisplayIndex(g_sdl.window);
-    if (display >= 0 && (SDL_GetDisplayUsableBounds(display, &r) == 0 || SDL_GetDisplayBounds(display, &r) == 0))
-        area = host_fit::Box{r.x, r.y, r.w, r.h};
+    WindowPosition(&at.x, &at.y);
+    WindowBorders(&b.top, &b.left, &b.bottom, &b.right);
+    const int display = WindowDisplay();
+    if (display >= 0) DisplayArea(display, &area);
     const host_fit::Box fit = host_fit::Fit(at, b, area, std::max(g_sdl.minW, 1), std::max(g_sdl.minH, 1));
     int nowW = 0, nowH = 0;
     SDL_GetWindowSize(g_sdl.window, &nowW, &nowH);
     if (fit.w != nowW || fit.h != nowH) SDL_SetWindowSize(g_sdl.window, fit.w, fit.h);
-    if (fit.x != at.x || fit.y != at.y) SDL_SetWindowPosition(g_sdl.window, fit.x, fit.y);
+    if (fit.x != at.x || fit.y != at.y) SetWindowPosition(fit.x, fit.y);
 }
 
 // The X resource database's text (the first screen's RESOURCE_MANAGER, which
@@ -281,6 +371,10 @@ bool HasScale(const char* var) { return host_scale::Usable(std::getenv(var)); }
 // The questions before the first frame share the answer asked for at the
 // start; later ones (the user choosing Automatic again) read it anew.
 const char* XftDpi(char (&value)[32]) {
+#if BRISQUEL_HAVE_X11
+    // The early window's connection asked for the resources when it was made.
+    if (g_sdl.early) return host_scale::XftDpi(host_x11::Resources().c_str(), value);
+#endif
     if (g_resources.Asked()) g_startResources = g_resources.Take();
     if (g_sdl.shown) g_startResources.reset();
     std::string text;
@@ -291,6 +385,16 @@ const char* XftDpi(char (&value)[32]) {
         text = g_resources.Take();
     }
     return host_scale::XftDpi(text.c_str(), value);
+}
+
+// A window that cannot be made ends the program (a Close event) rather than
+// leaving it running unseen.
+void WindowFailed(const std::string& why) {
+    g_sdl.makeFailed = true;
+    std::fprintf(stderr, "The window could not be opened: %s\n", why.c_str());
+    HostEvent e;
+    e.kind = HostEventKind::Close;
+    HOST_PostEvent(e);
 }
 
 // The window is made hidden, at its place and size, when the first frame is
@@ -307,11 +411,7 @@ bool MakeWindow() {
     g_sdl.window = SDL_CreateWindow(g_sdl.title.c_str(), x, y, b.width, b.height,
                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (!g_sdl.window) {
-        g_sdl.makeFailed = true;
-        std::fprintf(stderr, "The window could not be opened: %s\n", SDL_GetError());
-        HostEvent e;
-        e.kind = HostEventKind::Close;
-        HOST_PostEvent(e);
+        WindowFailed(SDL_GetError());
         return false;
     }
     if (g_sdl.iconW > 0) {
@@ -377,11 +477,85 @@ void CollectChanges(SDL_Surface* s, std::vector<SDL_Rect>& rects) {
     if (inRun) rects.push_back(run);
 }
 
+#if BRISQUEL_HAVE_X11
+// The first frame over X: the window is made at its place and size, shown
+// with the back buffer as its content, and then handed to SDL, which starts
+// only now. False when the X window could not be made (SDL then makes one).
+bool ShowEarly() {
+    auto& b = host_backbuffer::Get();
+    if (!OnSomeDisplay(g_sdl.x, g_sdl.y, b.width, b.height)) g_sdl.x = g_sdl.y = -1;
+    // Cut to the usable part of its display, as a window SDL makes is.
+    host_fit::Box area;
+    const auto& ms = host_x11::Monitors();
+    int at = 0;
+    if (g_sdl.x >= 0 && g_sdl.y >= 0) at = host_x11::MonitorAt(g_sdl.x, g_sdl.y);
+    DisplayArea(at, &area);
+    host_fit::Box client{g_sdl.x, g_sdl.y, b.width, b.height};
+    if (client.x < 0 || client.y < 0) {
+        const host_x11::Rect& r = ms.front().bounds;
+        client.x = r.x + (r.w - b.width) / 2;
+        client.y = r.y + (r.h - b.height) / 2;
+    }
+    const host_fit::Box fit =
+        host_fit::Fit(client, host_fit::Borders{}, area, std::max(g_sdl.minW, 1), std::max(g_sdl.minH, 1));
+    if (fit.w != b.width || fit.h != b.height) host_backbuffer::ResizeAndAnnounce(fit.w, fit.h);
+    host_x11::WindowSpec spec;
+    spec.title = g_sdl.title;
+    spec.x = fit.x;
+    spec.y = fit.y;
+    spec.width = b.width;
+    spec.height = b.height;
+    spec.minW = g_sdl.minW;
+    spec.minH = g_sdl.minH;
+    if (g_sdl.iconW > 0) {
+        spec.icon = g_sdl.icon.data();
+        spec.iconW = g_sdl.iconW;
+        spec.iconH = g_sdl.iconH;
+    }
+    if (!host_x11::Show(spec, b.pixels.data(), b.width)) return false;
+    g_sdl.shown = true;
+    b.dirty = false;
+    std::string why;
+    if (!host_sdl::VideoStart(&why)) {
+        WindowFailed(why);
+        return true;
+    }
+    g_sdl.videoInit = true;
+    g_sdl.window = host_sdl::AdoptX11Window(g_sdl.minW, g_sdl.minH, &why);
+    if (!g_sdl.window) {
+        WindowFailed(why);
+        return true;
+    }
+    host_x11::HandOver();
+    SDL_StartTextInput();
+    g_sdl.surfaceStale = true;
+    return true;
+}
+#endif
+
 // Shows the back buffer: only the changed rectangles when the window surface
 // already holds the previous frame, the whole window otherwise.
 void Show() {
     auto& b = host_backbuffer::Get();
-    if (b.width <= 0 || !MakeWindow()) return;
+    if (b.width <= 0 || g_sdl.makeFailed) return;
+#if BRISQUEL_HAVE_X11
+    // After the early window's first frame the surface SDL now draws into gets
+    // the same frame, so that it holds what the window shows.
+    if (g_sdl.early && !g_sdl.shown && !ShowEarly()) {
+        // The X window could not be made: SDL makes one as it does elsewhere.
+        host_x11::Disconnect();
+        g_sdl.early = false;
+        std::string why;
+        if (!host_sdl::VideoStart(&why)) {
+            WindowFailed(why);
+            return;
+        }
+        g_sdl.videoInit = true;
+        SDL_StartTextInput();
+    }
+    if (g_sdl.early && !g_sdl.window) return;
+#endif
+    if (!MakeWindow()) return;
     SDL_Surface* s = SDL_GetWindowSurface(g_sdl.window);
     if (!s) return;
     if (s != g_sdl.surface || s->pixels != g_sdl.surfacePixels) g_sdl.surfaceStale = true;
@@ -414,6 +588,7 @@ void Pump() {
     if (HOST_InstancePoll()) HOST_DisplayRaise();
     if (!g_sdl.open) return;
     if (host_backbuffer::Get().dirty) Show();
+    if (!g_sdl.videoInit) return;
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) Translate(ev);
 }
@@ -447,26 +622,43 @@ bool HOST_DisplayOpen(const char* title, int width, int height) {
     // second thread, every stdio call takes a lock, and the X input method's
     // reading of the compose table, character by character, takes twice as long.)
     g_startResources.reset();
-    if (!HasScale("BRISQUEL_SCALE") && !HasScale("GDK_SCALE")) g_resources.Ask();
-    if (!g_sdl.videoInit) {
-        if (!host_sdl::VideoStart(&g_openError)) {
-            g_resources.Drop();
-            return false;
-        }
-        g_sdl.videoInit = true;
+    bool early = false;
+#if BRISQUEL_HAVE_X11
+    // On X the window is made before SDL starts, over a connection of its
+    // own that also asks for the resources (see host/sdl/x11_window.h).
+    if (!g_sdl.videoInit && host_sdl::VideoOnX11()) {
+        if (host_x11::Connect(&g_openError)) early = true;
+        else if (!g_openError.empty()) return false;
     }
+#endif
+    if (!early) {
+        if (!HasScale("BRISQUEL_SCALE") && !HasScale("GDK_SCALE")) g_resources.Ask();
+        if (!g_sdl.videoInit) {
+            if (!host_sdl::VideoStart(&g_openError)) {
+                g_resources.Drop();
+                return false;
+            }
+            g_sdl.videoInit = true;
+        }
+    }
+    const bool video = g_sdl.videoInit;
     g_sdl = SdlDisplay{};
-    g_sdl.videoInit = true;
+    g_sdl.videoInit = video;
+    g_sdl.early = early;
     g_sdl.open = true;
     g_sdl.title = host_sdl::ToUtf8(title);
     host_backbuffer::Clear();
     host_backbuffer::Reset(width, height);
-    SDL_StartTextInput();
+    if (g_sdl.videoInit) SDL_StartTextInput();
     return true;
 }
 
 void HOST_DisplayClose() {
     if (g_sdl.window) SDL_DestroyWindow(g_sdl.window);
+#if BRISQUEL_HAVE_X11
+    // The early window belongs to its own connection, not to SDL.
+    host_x11::Disconnect();
+#endif
     const bool video = g_sdl.videoInit;
     g_sdl = SdlDisplay{};
     g_resources.Drop();
@@ -517,8 +709,8 @@ void HOST_DisplayPlace(int x, int y, int width, int height) {
     if (g_sdl.window) {
         if (g_sdl.x >= 0 && g_sdl.y >= 0) {
             int top = 0, left = 0;
-            SDL_GetWindowBordersSize(g_sdl.window, &top, &left, nullptr, nullptr);
-            SDL_SetWindowPosition(g_sdl.window, g_sdl.x + left, g_sdl.y + top);
+            WindowBorders(&top, &left, nullptr, nullptr);
+            SetWindowPosition(g_sdl.x + left, g_sdl.y + top);
         }
         int w = 0, h = 0;
         host_backbuffer::Size(&w, &h);
@@ -540,10 +732,10 @@ bool HOST_DisplayGetPlace(int* x, int* y, int* width, int* height) {
     if (!g_sdl.open) return false;
     int px = g_sdl.x, py = g_sdl.y;
     if (g_sdl.window) {
-        SDL_GetWindowPosition(g_sdl.window, &px, &py);
+        WindowPosition(&px, &py);
         // The frame's corner, where the window system puts a window made there.
         int top = 0, left = 0;
-        if (SDL_GetWindowBordersSize(g_sdl.window, &top, &left, nullptr, nullptr) == 0) {
+        if (WindowBorders(&top, &left, nullptr, nullptr)) {
             px -= left;
             py -= top;
         }
@@ -598,8 +790,7 @@ bool HOST_DisplayReadBack(uint32_t* out, int width, int height) {
 
 int HOST_DisplayPixelsPer25mm() {
     float h = 0;
-    int index = g_sdl.window ? SDL_GetWindowDisplayIndex(g_sdl.window) : 0;
-    if (SDL_GetDisplayDPI(index < 0 ? 0 : index, nullptr, &h, nullptr) != 0 || h <= 0) return 94;
+    if (!DisplayDpi(&h) || h <= 0) return 94;
     return int(h * 25.0f / 25.4f);
 }
 
@@ -610,11 +801,7 @@ int HOST_DisplayScaleHint() {
     s.gdkDpiScale = std::getenv("GDK_DPI_SCALE");
     char xft[32];
     if (!HasScale("BRISQUEL_SCALE") && !HasScale("GDK_SCALE")) s.xftDpi = XftDpi(xft);
-    if (g_sdl.videoInit) {
-        float dpi = 0;
-        const int index = g_sdl.window ? SDL_GetWindowDisplayIndex(g_sdl.window) : 0;
-        if (SDL_GetDisplayDPI(index < 0 ? 0 : index, nullptr, &dpi, nullptr) == 0) s.displayDpi = dpi;
-    }
+    if (float dpi = 0; DisplayDpi(&dpi)) s.displayDpi = dpi;
     return host_scale::Percent(s);
 }
 
@@ -643,7 +830,7 @@ bool HOST_WaitEvent(HostEvent* event, uint32_t timeoutMs) {
         uint32_t wait = std::min(timeoutMs - spent, host_events::NextTimerDelay());
         // Short slices so that raise requests from a second copy are seen.
         wait = std::min<uint32_t>(wait, 100);
-        if (g_sdl.open) {
+        if (g_sdl.open && g_sdl.videoInit) {
             SDL_Event ev;
             if (SDL_WaitEventTimeout(&ev, int(wait))) Translate(ev);
         } else {

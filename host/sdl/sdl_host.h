@@ -12,4 +12,10 @@ std::string ToUtf8(const char* text);
 // Starts SDL's video on a window system (host/sdl/video.cpp); false with the
 // reason, in plain words, when there is none to connect to.
 bool VideoStart(std::string* reason);
+// Whether SDL's video would run on X (the driver is not chosen otherwise and
+// DISPLAY names a display), so that the window can be made before SDL starts.
+bool VideoOnX11();
+// Makes SDL take over the window made before it started
+// (host/sdl/x11_takeover.cpp); null, with SDL's reason, when it cannot.
+SDL_Window* AdoptX11Window(int minW, int minH, std::string* why);
 }  // namespace host_sdl

@@ -43,4 +43,9 @@ bool VideoStart(std::string* reason) {
     return false;
 }
 
+bool VideoOnX11() {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    return HasText("DISPLAY") && (!driver || !*driver || std::string(driver) == "x11");
+}
+
 }  // namespace host_sdl
