@@ -276,7 +276,9 @@ bool OnSomeDisplay(int x, int y, int width, int height) {
 // display and moved no more than needed to lie on it: a window grown by a new
 // display scale, or saved on a larger screen, would otherwise run off a small
 // one, its lower buttons out of reach.
-void KeepOnDisplay(int w, int h) {
+// Returns the size the window now has (or, for the early window, was asked to
+// have: the window system's answer comes as a resize event).
+void KeepOnDisplay(int w, int h, int* outW, int* outH) {
     host_fit::Box at{0, 0, w, h}, area{};
     host_fit::Borders b;
     WindowPosition(&at.x, &at.y);
@@ -286,8 +288,20 @@ void KeepOnDisplay(int w, int h) {
     const host_fit::Box fit = host_fit::Fit(at, b, area, std::max(g_sdl.minW, 1), std::max(g_sdl.minH, 1));
     int nowW = 0, nowH = 0;
     SDL_GetWindowSize(g_sdl.window, &nowW, &nowH);
+#if BRISQUEL_HAVE_X11
+    // SDL's own resizing of a window it did not make would move it to where
+    // SDL believes it is.
+    if (g_sdl.early) {
+        if (fit.w != nowW || fit.h != nowH) host_x11::Resize(fit.w, fit.h);
+        if (fit.x != at.x || fit.y != at.y) SetWindowPosition(fit.x, fit.y);
+        *outW = fit.w;
+        *outH = fit.h;
+        return;
+    }
+#endif
     if (fit.w != nowW || fit.h != nowH) SDL_SetWindowSize(g_sdl.window, fit.w, fit.h);
     if (fit.x != at.x || fit.y != at.y) SetWindowPosition(fit.x, fit.y);
+    SDL_GetWindowSize(g_sdl.window, outW, outH);
 }
 
 // The X resource database's text (the first screen's RESOURCE_MANAGER, which
@@ -423,10 +437,9 @@ bool MakeWindow() {
         }
     }
     if (g_sdl.minW > 0 && g_sdl.minH > 0) SDL_SetWindowMinimumSize(g_sdl.window, g_sdl.minW, g_sdl.minH);
-    KeepOnDisplay(b.width, b.height);
     // The window system may have refused the size (a smaller screen).
     int w = b.width, h = b.height;
-    SDL_GetWindowSize(g_sdl.window, &w, &h);
+    KeepOnDisplay(b.width, b.height, &w, &h);
     if (w != b.width || h != b.height) host_backbuffer::ResizeAndAnnounce(w, h);
     g_sdl.surfaceStale = true;
     return true;
@@ -521,7 +534,7 @@ bool ShowEarly() {
         return true;
     }
     g_sdl.videoInit = true;
-    g_sdl.window = host_sdl::AdoptX11Window(g_sdl.minW, g_sdl.minH, &why);
+    g_sdl.window = host_sdl::AdoptX11Window(&why);
     if (!g_sdl.window) {
         WindowFailed(why);
         return true;
@@ -695,8 +708,7 @@ void HOST_DisplayResize(int width, int height) {
     if (!g_sdl.open) return;
     int w = std::max({width, 1, g_sdl.minW}), h = std::max({height, 1, g_sdl.minH});
     if (g_sdl.window) {
-        KeepOnDisplay(w, h);
-        SDL_GetWindowSize(g_sdl.window, &w, &h);
+        KeepOnDisplay(w, h, &w, &h);
         g_sdl.surfaceStale = true;
     }
     host_backbuffer::ResizeAndAnnounce(w, h);
@@ -809,6 +821,10 @@ void HOST_DisplaySetMinimumSize(int width, int height) {
     if (!g_sdl.open) return;
     g_sdl.minW = std::max(width, 0);
     g_sdl.minH = std::max(height, 0);
+#if BRISQUEL_HAVE_X11
+    if (g_sdl.early && host_x11::Window()) host_x11::SetMinimumSize(g_sdl.minW, g_sdl.minH);
+    else
+#endif
     if (g_sdl.window) SDL_SetWindowMinimumSize(g_sdl.window, std::max(g_sdl.minW, 1), std::max(g_sdl.minH, 1));
     int w = 0, h = 0;
     host_backbuffer::Size(&w, &h);

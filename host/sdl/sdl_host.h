@@ -17,5 +17,5 @@ bool VideoStart(std::string* reason);
 bool VideoOnX11();
 // Makes SDL take over the window made before it started
 // (host/sdl/x11_takeover.cpp); null, with SDL's reason, when it cannot.
-SDL_Window* AdoptX11Window(int minW, int minH, std::string* why);
+SDL_Window* AdoptX11Window(std::string* why);
 }  // namespace host_sdl

@@ -12,7 +12,7 @@
 
 namespace host_sdl {
 
-SDL_Window* AdoptX11Window(int minW, int minH, std::string* why) {
+SDL_Window* AdoptX11Window(std::string* why) {
     // Drops are not taken. SDL would otherwise name the window a drop target,
     // and the drop messages, sent to the window's maker, would go unanswered.
     for (Uint32 type : {SDL_DROPFILE, SDL_DROPTEXT, SDL_DROPBEGIN, SDL_DROPCOMPLETE}) SDL_EventState(type, SDL_DISABLE);
@@ -22,10 +22,9 @@ SDL_Window* AdoptX11Window(int minW, int minH, std::string* why) {
         if (why) *why = SDL_GetError();
         return nullptr;
     }
-    if (minW > 0 && minH > 0) SDL_SetWindowMinimumSize(window, minW, minH);
-    // Resizable as SDL knows it: its size hints then keep the smallest size
-    // and let the user resize it, and SDL resizes it when asked.
-    SDL_SetWindowResizable(window, SDL_TRUE);
+    // Its size, smallest size and place stay with the early window's own
+    // connection: SDL, which learns a window's place only from its later
+    // moves, would move it to where it believes it is whenever it changed them.
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {

@@ -76,6 +76,7 @@ struct X11 {
     std::vector<Monitor> monitors;
     bool monitorsRead = false;
     xcb_window_t window = 0;
+    int x = 0, y = 0;  // where it was made
     xcb_pixmap_t background = 0;
     Watch watch;
 };
@@ -181,6 +182,17 @@ void ReadMonitors() {
             m.usable = Intersect(m.bounds, Rect{int32_t(p[0]), int32_t(p[1]), int(p[2]), int(p[3])});
         }
     }
+}
+
+// The place as the program asked for it (USPosition) and the smallest size.
+void SizeHints(int minW, int minH) {
+    uint32_t hints[18] = {};
+    hints[0] = 1u | (minW > 0 && minH > 0 ? 16u : 0u);
+    hints[1] = uint32_t(g_x11.x);
+    hints[2] = uint32_t(g_x11.y);
+    hints[5] = uint32_t(std::max(minW, 0));
+    hints[6] = uint32_t(std::max(minH, 0));
+    Property(XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32, 18, hints);
 }
 
 void Disconnected() {
@@ -320,16 +332,9 @@ bool Show(const WindowSpec& spec, const uint32_t* pixels, int stride) {
     // Takes the keyboard focus; starts shown (normal state).
     const uint32_t wmHints[9] = {1u | 2u, 1, 1, 0, 0, 0, 0, 0, 0};
     Property(XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, 9, wmHints);
-    // Its place as the program asks for it (USPosition), its smallest size.
-    uint32_t sizeHints[18] = {};
-    sizeHints[0] = 1u | (spec.minW > 0 && spec.minH > 0 ? 16u : 0u);
-    sizeHints[1] = uint32_t(x);
-    sizeHints[2] = uint32_t(y);
-    sizeHints[3] = w;
-    sizeHints[4] = h;
-    sizeHints[5] = uint32_t(std::max(spec.minW, 0));
-    sizeHints[6] = uint32_t(std::max(spec.minH, 0));
-    Property(XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32, 18, sizeHints);
+    g_x11.x = x;
+    g_x11.y = y;
+    SizeHints(spec.minW, spec.minH);
     const uint32_t pid = uint32_t(getpid());
     Property(Atom(kNetWmPid), XCB_ATOM_CARDINAL, 32, 1, &pid);
     char host[256] = {};
@@ -387,6 +392,19 @@ void Move(int x, int y) {
     if (!g_x11.window) return;
     const uint32_t at[] = {uint32_t(x), uint32_t(y)};
     xcb_configure_window(g_x11.conn, g_x11.window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, at);
+    xcb_flush(g_x11.conn);
+}
+
+void Resize(int width, int height) {
+    if (!g_x11.window || width <= 0 || height <= 0) return;
+    const uint32_t size[] = {uint32_t(std::min(width, 32767)), uint32_t(std::min(height, 32767))};
+    xcb_configure_window(g_x11.conn, g_x11.window, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+    xcb_flush(g_x11.conn);
+}
+
+void SetMinimumSize(int width, int height) {
+    if (!g_x11.window) return;
+    SizeHints(width, height);
     xcb_flush(g_x11.conn);
 }
 

@@ -57,6 +57,11 @@ void Borders(int* top, int* left, int* bottom, int* right);
 bool Origin(int* x, int* y);
 // Moves the window's frame to x, y.
 void Move(int x, int y);
+// Asks for a new client size (the window system's answer comes as SDL's
+// resize event).
+void Resize(int width, int height);
+// The smallest client size the window manager lets the user give it.
+void SetMinimumSize(int width, int height);
 // Once SDL has taken the window over: the first frame stops being its
 // background (a resize or exposure would otherwise show it again), and the
 // messages sent to the window's maker are passed on to SDL from a thread of
