@@ -4,7 +4,7 @@ set -euo pipefail
 pkgs=(build-essential cmake pkg-config clang libclang-rt-dev
       libsdl2-dev libxcb1-dev libxcb-randr0-dev libx11-dev libfreetype-dev libfontconfig-dev libpng-dev fonts-dejavu-core
       libgtest-dev libgmock-dev googletest
-      libpalm-pdb-perl libpalm-perl xvfb xauth x11-apps python3
+      libpalm-pdb-perl libpalm-perl xvfb xauth x11-apps x11-utils python3
       desktop-file-utils   # desktop-file-validate for the install test
       libsqlite3-dev)   # the SQLite comparison of bench/interchange only
 missing=()

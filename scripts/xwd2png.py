@@ -20,7 +20,8 @@ def shift_of(mask):
     return s
 
 
-def convert(src, dst):
+def read(src):
+    """The dump's width, height and rows of RGB bytes, top row first."""
     d = open(src, 'rb').read()
     v = struct.unpack('>25I', d[:100])
     header, width, height = v[0], v[4], v[5]
@@ -34,13 +35,18 @@ def convert(src, dst):
     off = header + ncolors * 12
     rows = []
     for y in range(height):
-        line = bytearray(b'\x00')
+        line = bytearray()
         base = off + y * bpl
         for x in range(width):
             p = d[base + x * step: base + x * step + step]
             pixel = int.from_bytes(p, 'little' if byte_order == 0 else 'big')
             line += bytes(((pixel & m) >> s) & 0xFF for m, s in zip(masks, shifts))
         rows.append(bytes(line))
+    return width, height, rows
+
+
+def convert(src, dst):
+    width, height, rows = read(src)
 
     def chunk(kind, data):
         return (struct.pack('>I', len(data)) + kind + data +
@@ -48,7 +54,7 @@ def convert(src, dst):
 
     png = (b'\x89PNG\r\n\x1a\n' +
            chunk(b'IHDR', struct.pack('>IIBBBBB', width, height, 8, 2, 0, 0, 0)) +
-           chunk(b'IDAT', zlib.compress(b''.join(rows))) + chunk(b'IEND', b''))
+           chunk(b'IDAT', zlib.compress(b''.join(b'\x00' + r for r in rows))) + chunk(b'IEND', b''))
     open(dst, 'wb').write(png)
 
 

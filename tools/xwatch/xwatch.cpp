@@ -104,6 +104,8 @@ int Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Each line as it happens: a script waiting for the map reads the file.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     long rssAfter = -1, settle = 1000, timeout = 20000, hold = 0;
     int resizeW = 0, resizeH = 0;
     bool close = false;
