@@ -86,7 +86,8 @@ bool HOST_DisplayReadBack(uint32_t* out, int width, int height);
 int HOST_DisplayPixelsPer25mm();
 // The display scale the desktop asks for, in percent (100: one window pixel
 // for each pixel of the design; 200 on a high-density display): from
-// BRISQUEL_SCALE, then GDK_SCALE (times GDK_DPI_SCALE), then the X resource
+// BRISQUEL_SCALE, then GDK_SCALE (times GDK_DPI_SCALE and Xft.dpi / 96 when
+// GDK_DPI_SCALE is set, as GTK sizes its text), then the X resource
 // Xft.dpi / 96, then the display's own dots per inch / 96; a multiple of 25
 // within 100..400. The headless host asks only BRISQUEL_SCALE.
 int HOST_DisplayScaleHint();

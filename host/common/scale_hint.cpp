@@ -35,8 +35,14 @@ bool Usable(const char* text) { return Number(text) > 0; }
 int Percent(const Sources& s) {
     if (double v = Number(s.brisquelScale); v > 0) return ToPercent(v);
     if (double v = Number(s.gdkScale); v > 0) {
-        const double dpi = Number(s.gdkDpiScale);
-        return ToPercent(dpi > 0 ? v * dpi : v);
+        // GDK_DPI_SCALE scales the text GTK draws at Xft.dpi: a desktop at
+        // 200 % sets GDK_SCALE 2, GDK_DPI_SCALE 0.5 and Xft.dpi 192, and its
+        // text is twice the size, as everything else.
+        if (const double dpi = Number(s.gdkDpiScale); dpi > 0) {
+            const double xft = Number(s.xftDpi);
+            v *= dpi * (xft > 0 ? xft / 96.0 : 1.0);
+        }
+        return ToPercent(v);
     }
     if (double v = Number(s.xftDpi); v > 0) return ToPercent(v / 96.0);
     if (std::isfinite(s.displayDpi) && s.displayDpi > 0) return ToPercent(s.displayDpi / 96.0);

@@ -9,7 +9,8 @@ namespace host_scale {
 struct Sources {
     const char* brisquelScale = nullptr;  // BRISQUEL_SCALE, a factor ("2", "1.5")
     const char* gdkScale = nullptr;       // GDK_SCALE, a whole factor
-    const char* gdkDpiScale = nullptr;    // GDK_DPI_SCALE, multiplies GDK_SCALE
+    const char* gdkDpiScale = nullptr;    // GDK_DPI_SCALE: with it GDK_SCALE is multiplied
+                                          // by it and by Xft.dpi / 96, as GTK sizes text
     const char* xftDpi = nullptr;         // the X resource Xft.dpi ("192")
     double displayDpi = 0;                // the display's dots per inch; 0: unknown
 };

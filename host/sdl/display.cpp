@@ -645,7 +645,7 @@ bool HOST_DisplayOpen(const char* title, int width, int height) {
     }
 #endif
     if (!early) {
-        if (!HasScale("BRISQUEL_SCALE") && !HasScale("GDK_SCALE")) g_resources.Ask();
+        if (!HasScale("BRISQUEL_SCALE")) g_resources.Ask();
         if (!g_sdl.videoInit) {
             if (!host_sdl::VideoStart(&g_openError)) {
                 g_resources.Drop();
@@ -812,7 +812,7 @@ int HOST_DisplayScaleHint() {
     s.gdkScale = std::getenv("GDK_SCALE");
     s.gdkDpiScale = std::getenv("GDK_DPI_SCALE");
     char xft[32];
-    if (!HasScale("BRISQUEL_SCALE") && !HasScale("GDK_SCALE")) s.xftDpi = XftDpi(xft);
+    if (!HasScale("BRISQUEL_SCALE")) s.xftDpi = XftDpi(xft);
     if (float dpi = 0; DisplayDpi(&dpi)) s.displayDpi = dpi;
     return host_scale::Percent(s);
 }
