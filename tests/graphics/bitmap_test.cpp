@@ -141,7 +141,8 @@ TEST_F(BitmapTest, DamagedResourcesDrawNothing) {
 namespace {
 
 // At another display scale: the entry the target density is a whole multiple
-// of, drawn at that multiple; between multiples the nearest, stretched.
+// of, drawn at that multiple; between multiples a denser entry drawn smaller
+// (its pixels averaged), else the nearest, stretched.
 TEST_F(BitmapTest, DisplayScaleDrawsWholeMultiples) {
     auto b = TwoDensities();
     const struct {
@@ -153,7 +154,8 @@ TEST_F(BitmapTest, DisplayScaleDrawsWholeMultiples) {
         {100, GFX_BitmapDisplay, 0x336699, 8, 7},     // as without the option
         {200, GFX_BitmapDisplay, 0x880088, 16, 14},   // the double-density entry as it is
         {300, GFX_BitmapDisplay, 0x336699, 24, 21},   // the standard entry three times
-        {150, GFX_BitmapDisplay, 0x336699, 12, 10},   // stretched: no whole multiple
+        {150, GFX_BitmapDisplay, 0x880088, 12, 10},   // no whole multiple: the double entry smaller
+        {125, GFX_BitmapDisplay, 0x880088, 10, 8},    // the same at 125 %
         {200, GFX_BitmapScaled, 0x880088, 32, 28},    // framework scale: the double entry twice
         {150, GFX_BitmapScaled, 0x336699, 24, 21},    // 768 is three standard entries
         {200, 0, 0x336699, 8, 7},                     // without an option: as stored
@@ -166,6 +168,41 @@ TEST_F(BitmapTest, DisplayScaleDrawsWholeMultiples) {
         Extent(c.colour, &w, &h);
         EXPECT_EQ(w, c.w) << c.percent << " % options " << std::hex << c.options;
         EXPECT_EQ(h, c.h) << c.percent << " % options " << std::hex << c.options;
+    }
+    GFX_SetDisplayScale(100);
+}
+
+// Drawn smaller, a pixel that an edge of the entry crosses takes its share of
+// the colour over what is behind; whole pixels keep the entry's colour, and
+// transparent ones leave the background. A bitmap with no denser entry is
+// stretched as before.
+TEST_F(BitmapTest, SmallerEntryBlendsItsEdges) {
+    // 8x7 standard and 16x14 double entries: colour 227 left of column 7 of
+    // the double one (3 of the standard one), white (transparent) right of it.
+    TestEntry big{16, 14, 8, std::vector<uint32_t>(16 * 14, 0)};
+    for (int y = 0; y < 14; ++y)
+        for (int x = 0; x < 16; ++x) big.pixels[size_t(y) * 16 + x] = x < 7 ? 227 : 0;
+    TestEntry small{8, 7, 8, std::vector<uint32_t>(8 * 7, 0)};
+    for (int y = 0; y < 7; ++y)
+        for (int x = 0; x < 8; ++x) small.pixels[size_t(y) * 8 + x] = x < 3 ? 227 : 0;
+    const Color background = 0x000000, ink = 0x880088;
+    GFX_SetDisplayScale(150);
+    GFX_FillRect(win, nullptr, 0, 0, 100, 100, background, 0);
+    ASSERT_EQ(Draw(win, BuildBmap(8, 7, {small, big}), 10, 10, GFX_BitmapDisplay), 0);
+    // 150 %: 12 x 10 pixels, each over 4/3 of a double-density pixel. Columns
+    // 0-4 lie over ink, column 5 over a quarter of ink, 6 and beyond over white.
+    EXPECT_EQ(GFX_GetPixelColor(win, 10, 12), ink);
+    EXPECT_EQ(GFX_GetPixelColor(win, 14, 12), ink);
+    EXPECT_EQ(GFX_GetPixelColor(win, 15, 12), Color(0x220022)) << "a quarter of 0x88 over black";
+    EXPECT_EQ(GFX_GetPixelColor(win, 16, 12), background);
+    EXPECT_EQ(GFX_GetPixelColor(win, 21, 19), background);
+
+    // Only the standard entry: stretched by nearest pixels, no blend.
+    GFX_FillRect(win, nullptr, 0, 0, 100, 100, background, 0);
+    ASSERT_EQ(Draw(win, BuildBmap(8, 7, {small}), 10, 10, GFX_BitmapDisplay), 0);
+    for (int x = 10; x < 22; ++x) {
+        const Color c = GFX_GetPixelColor(win, x, 12);
+        EXPECT_TRUE(c == ink || c == background) << "column " << x << ": " << std::hex << c;
     }
     GFX_SetDisplayScale(100);
 }

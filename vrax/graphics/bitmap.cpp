@@ -112,6 +112,23 @@ int Choose(const Bitmap& bm, int S, int D) {
     return best;
 }
 
+// Between whole multiples of the display scale (125 %, 150 %): the least
+// dense entry of the same kind that is denser than the target, -1 when there
+// is none. Drawn smaller with each pixel the average of what it covers, it
+// stays even where a less dense entry, stretched, would show rows of two sizes.
+int Denser(const Bitmap& bm, const Entry& chosen, int S, int D) {
+    int best = -1, bestD = 0;
+    for (int i = 0; i < bm.count; ++i) {
+        const Entry& e = bm.entries[i];
+        if (!e.rows || e.depth > S || (e.depth == 8) != (chosen.depth == 8)) continue;
+        const int d = e.width * 256 / bm.width;
+        if (d <= D || (best >= 0 && d >= bestD)) continue;
+        best = i;
+        bestD = d;
+    }
+    return best;
+}
+
 uint32_t EntryPixel(const Entry& e, int x, int y) {
     PixelView v{const_cast<uint8_t*>(e.rows), int32_t(e.rowBytes), e.width, e.height, e.depth, false, false};
     return GetPixel(v, x, y);
@@ -123,6 +140,42 @@ Color EntryColor(const Entry& e, uint32_t v) {
         return (pal ? pal : kDefaultPalette)[v & 0xFF];
     }
     return GFX_PixelToColor(v, int16_t(e.depth), nullptr);
+}
+
+// Draws a platform entry (white transparent) into the box bx, by, bw x bh of a
+// true-colour view: each pixel takes the average colour of 4 x 4 samples of
+// the entry over it, blended with what is there by the share of samples that
+// are not transparent.
+void DrawAveraged(const PixelView& v, const Box& clip, const Entry& e, int bx, int by, int bw, int bh) {
+    constexpr int kSide = 4, kSamples = kSide * kSide;
+    for (int j = 0; j < bh; ++j) {
+        const int dy = by + j;
+        if (dy < clip.y0 || dy >= clip.y1) continue;
+        for (int i = 0; i < bw; ++i) {
+            const int dx = bx + i;
+            if (dx < clip.x0 || dx >= clip.x1) continue;
+            int n = 0, r = 0, g = 0, b = 0;
+            for (int sy = 0; sy < kSide; ++sy) {
+                const int ey = int((int64_t(j) * kSide * 2 + sy * 2 + 1) * e.height / (int64_t(bh) * kSide * 2));
+                for (int sx = 0; sx < kSide; ++sx) {
+                    const int ex = int((int64_t(i) * kSide * 2 + sx * 2 + 1) * e.width / (int64_t(bw) * kSide * 2));
+                    const Color c = EntryColor(e, EntryPixel(e, ex, ey));
+                    if (c == 0xFFFFFF) continue;
+                    ++n;
+                    r += int(c >> 16 & 0xFF);
+                    g += int(c >> 8 & 0xFF);
+                    b += int(c & 0xFF);
+                }
+            }
+            if (n == 0) continue;
+            const Color under = n == kSamples ? 0 : ValueToColor(v, GetPixel(v, dx, dy));
+            auto mix = [&](int sum, int shift) {
+                const int behind = int(under >> shift & 0xFF) * (kSamples - n);
+                return Color(((sum + behind) * 2 + kSamples) / (kSamples * 2)) << shift;
+            };
+            PutPixel(v, dx, dy, ColorToValue(v.depth, mix(r, 16) | mix(g, 8) | mix(b, 0)));
+        }
+    }
 }
 
 }  // namespace
@@ -210,6 +263,20 @@ Err GFX_DrawBitmapData(Surface* s, const uint8_t* data, uint32_t size, int16_t x
         }
     }
     if (bw <= 0 || bh <= 0) return 0;
+    if (platform && v.depth > 16 && GFX_DisplayScale() != 100 && D % d != 0) {
+        const int k = Denser(bm, e, S, D);
+        if (k >= 0) {
+            const Entry& big = bm.entries[k];
+            const int dk = big.width * 256 / bm.width;
+            bx = Scale(s, x);
+            by = Scale(s, y);
+            bw = Scale(s, big.width * D / dk);
+            bh = Scale(s, big.height * D / dk);
+            DrawAveraged(v, clip, big, bx, by, bw, bh);
+            Touched(s);
+            return 0;
+        }
+    }
     for (int j = 0; j < bh; ++j) {
         int dy = by + j;
         if (dy < clip.y0 || dy >= clip.y1) continue;
