@@ -91,6 +91,10 @@ int HOST_DisplayPixelsPer25mm();
 // Xft.dpi / 96, then the display's own dots per inch / 96; a multiple of 25
 // within 100..400. The headless host asks only BRISQUEL_SCALE.
 int HOST_DisplayScaleHint();
+// The client size a window on the display it is (or will be) shown on can
+// have at most: the display without its panels, less the window's frame
+// where that is known. False when unknown.
+bool HOST_DisplayUsableSize(int* width, int* height);
 // The smallest client size the user may give the window (0, 0: no limit).
 // A smaller size asked for later, by the user or by HOST_DisplayResize and
 // HOST_DisplayPlace, becomes this one.

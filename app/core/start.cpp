@@ -94,8 +94,9 @@ int AppStart() {
     }
     AppGlobalsInit(TIM_Now(), AppWindowWidth());
     FNT_SetOption(1, App().prefs.fancyFonts);
-    AppApplyDisplaySize();
+    // The smallest window first: Automatic picks a scale at which it fits.
     GUI_SetMinimumWindow(kMinWindowWidth, kMinWindowHeight);
+    AppApplyDisplaySize();
     AppSetGraphWindow();
     return 0;
 }

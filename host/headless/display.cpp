@@ -25,6 +25,7 @@ struct Headless {
     int raises = 0;
     std::vector<std::string> messages;
     std::vector<std::string> sounds;
+    int usableW = 0, usableH = 0;  // HOST_DisplayUsableSize; 0: unknown
     std::string failOpen;   // the reason the next open fails with
     std::string openError;  // why the last open failed
 };
@@ -64,6 +65,18 @@ void HOST_DisplayClose() {
 bool HOST_DisplayIsOpen() { return g_display.open; }
 
 const char* HOST_DisplayOpenError() { return g_display.openError.c_str(); }
+
+void HOST_HeadlessSetUsableSize(int width, int height) {
+    g_display.usableW = std::max(width, 0);
+    g_display.usableH = std::max(height, 0);
+}
+
+bool HOST_DisplayUsableSize(int* width, int* height) {
+    if (g_display.usableW <= 0 || g_display.usableH <= 0) return false;
+    if (width) *width = g_display.usableW;
+    if (height) *height = g_display.usableH;
+    return true;
+}
 
 void HOST_HeadlessFailDisplayOpen(const char* reason) { g_display.failOpen = reason ? reason : ""; }
 

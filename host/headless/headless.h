@@ -28,6 +28,9 @@ void HOST_HeadlessSetMetric(bool metric);
 void HOST_HeadlessSetOpenResult(HostOpen result);
 const std::vector<std::string>& HOST_HeadlessOpenedDocuments();
 
+// What HOST_DisplayUsableSize answers (0, 0: unknown, as until set).
+void HOST_HeadlessSetUsableSize(int width, int height);
+
 // The next HOST_DisplayOpen fails with this reason (HOST_DisplayOpenError);
 // null or empty lets it succeed again.
 void HOST_HeadlessFailDisplayOpen(const char* reason);

@@ -817,6 +817,22 @@ int HOST_DisplayScaleHint() {
     return host_scale::Percent(s);
 }
 
+bool HOST_DisplayUsableSize(int* width, int* height) {
+    if (!g_sdl.open || (!g_sdl.early && !g_sdl.videoInit)) return false;
+    host_fit::Box area;
+    int display = WindowDisplay();
+#if BRISQUEL_HAVE_X11
+    if (g_sdl.early && !host_x11::Window() && g_sdl.x >= 0 && g_sdl.y >= 0)
+        display = host_x11::MonitorAt(g_sdl.x, g_sdl.y);
+#endif
+    if (display < 0 || !DisplayArea(display, &area) || area.w <= 0 || area.h <= 0) return false;
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (g_sdl.window) WindowBorders(&top, &left, &bottom, &right);
+    if (width) *width = std::max(area.w - left - right, 1);
+    if (height) *height = std::max(area.h - top - bottom, 1);
+    return true;
+}
+
 void HOST_DisplaySetMinimumSize(int width, int height) {
     if (!g_sdl.open) return;
     g_sdl.minW = std::max(width, 0);

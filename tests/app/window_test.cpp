@@ -107,6 +107,36 @@ TEST_F(AppWindow, TheSavedSizeMeansTheSameAtAnotherScale) {
     EXPECT_EQ(testfs::ReadHostText(folders_.Prog("Window_Preferences_Brsq")), "120 60 701 501 ");
 }
 
+// A desktop at 200 % on a display too small for the smallest window at that
+// scale (1280 x 880): Automatic takes the largest quarter that fits; a size
+// the user chose is kept.
+TEST_F(AppWindow, AutomaticScaleFitsTheSmallestWindowOnTheDisplay) {
+    DesktopAt200 desktop;
+    const struct {
+        int usableW, usableH;
+        int16_t percent;
+    } cases[] = {
+        {1366, 768, 150},   // 175 % needs 1120 x 770
+        {1366, 740, 150},   // 150 % needs 960 x 660
+        {1920, 1053, 200},  // fits as asked
+        {1024, 600, 125},   // 800 x 550
+        {800, 500, 100},    // never below 100 %
+        {0, 0, 200},        // the display unknown: as asked
+    };
+    for (const auto& c : cases) {
+        HOST_HeadlessSetUsableSize(c.usableW, c.usableH);
+        ASSERT_EQ(AppStart(), 0);
+        EXPECT_EQ(GFX_DisplayScale(), c.percent) << c.usableW << " x " << c.usableH;
+        AppStop();
+    }
+    HOST_HeadlessSetUsableSize(1366, 768);
+    ASSERT_EQ(AppStart(), 0);
+    GUI_SetDisplayScale(200);
+    EXPECT_EQ(GFX_DisplayScale(), 200);
+    AppStop();
+    HOST_HeadlessSetUsableSize(0, 0);
+}
+
 TEST_F(AppWindow, OpensAtTheDefaultSizeTimesTheScale) {
     DesktopAt200 desktop;
     ASSERT_EQ(AppStart(), 0);

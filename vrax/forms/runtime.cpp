@@ -840,7 +840,16 @@ void GUI_SetMinimumWindow(int16_t width, int16_t height) {
     ApplyMinimum(g);
 }
 
-int16_t GUI_DisplayScaleAuto() { return int16_t(HOST_DisplayScaleHint()); }
+int16_t GUI_DisplayScaleAuto() {
+    int pct = HOST_DisplayScaleHint();
+    // A scale at which the smallest window would not fit on the display is
+    // not chosen for the user: the largest smaller one that fits is.
+    const FormRunGlobals* g = G();
+    int w = 0, h = 0;
+    if (g && g->minW > 0 && g->minH > 0 && HOST_DisplayUsableSize(&w, &h))
+        while (pct > 100 && (g->minW * pct / 100 > w || g->minH * pct / 100 > h)) pct -= 25;
+    return int16_t(pct);
+}
 
 void GUI_SetDisplayScale(int16_t percent) {
     const int before = GFX_DisplayScale();

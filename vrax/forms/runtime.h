@@ -95,7 +95,9 @@ void GUI_FormResizeAll();
 // the window's size (in the same proportion, so that it keeps showing as much)
 // and its minimum size; the open forms are laid out again and redrawn.
 void GUI_SetDisplayScale(int16_t percent);
-// The scale the desktop asks for (the host's hint, HOST_DisplayScaleHint).
+// The scale the desktop asks for (the host's hint, HOST_DisplayScaleHint),
+// lowered in quarters while the smallest window (GUI_SetMinimumWindow) would
+// not fit on the display (HOST_DisplayUsableSize).
 int16_t GUI_DisplayScaleAuto();
 // The smallest window, in 100 % units, below which forms would overlap: given
 // to the window system times the display scale, and kept when the scale changes.
