@@ -153,6 +153,22 @@ TEST_F(PointerTest, DoubleClickOnARowPressesTheDefaultButton) {
     EXPECT_EQ(dbl->a[2], 2);
 }
 
+// The right end of a row is the row, unless a scroll arrow is drawn there:
+// the last row's while rows lie below, the first row's while rows lie above.
+TEST_F(PointerTest, DoubleClickAtARowsRightEndTakesTheRowNotAnArrow) {
+    const int16_t lh = LST_LineHeight(left);
+    const int16_t end = int16_t(10 + 150 - lh / 2);
+    DoubleTap(end, 30 + (rows - 1) * lh + lh / 2);  // the down arrow: two page turns
+    EXPECT_NE(Run(f), TAG("OKAY"));
+    EXPECT_EQ(Count(formevt::doubleTap), 0);
+    EXPECT_GT(int(left->word), 0);
+    Again(f);
+    left->word = 0;
+    DoubleTap(end, 30 + lh + lh / 2);  // row 1: no arrow there
+    EXPECT_EQ(Run(f), TAG("OKAY"));
+    EXPECT_EQ(left->value, 1);
+}
+
 TEST_F(PointerTest, DoubleClickElsewhereIsTwoTaps) {
     g_react = [](Form*, uint32_t*, int16_t ev, EventArgs a) -> int16_t {
         return ev == formevt::doubleTap && Tag(a[0]) == TAG("left") ? 1 : 0;

@@ -74,9 +74,14 @@ bool GUI_FormDoubleTap(Form* f, int16_t x, int16_t y) {
     if (!c) return false;
     int32_t row = -1;
     if (IsList(c)) {
-        int16_t lh = LST_LineHeight(c);
-        if (x >= c->bounds.x + c->bounds.w - lh) return false;  // the scroll arrows' column
-        row = int32_t(c->word) + (y - c->bounds.y) / lh;
+        const int16_t lh = LST_LineHeight(c), rows = LST_Rows(c);
+        const int32_t shown = (y - c->bounds.y) / lh, top = int32_t(c->word);
+        // A scroll arrow is no row: the first row's right end while rows lie
+        // above, the last one's while rows lie below (as a tap takes them).
+        if (x >= c->bounds.x + c->bounds.w - lh &&
+            ((shown == 0 && top > 0) || (shown == rows - 1 && top + rows < c->textCount)))
+            return false;
+        row = top + shown;
         if (row < 0 || row >= c->textCount) return false;
         // The first click chose the row (and may have flipped its check):
         // the row is chosen, and checked in a check list.
