@@ -97,12 +97,13 @@ Err Line(Surface* s, const DrawState* st, int x1, int y1, int x2, int y2, int32_
     return 0;
 }
 
-// A level or upright line as thick as the display scale's line weight, grown
-// downwards or to the right; other lines stay one pixel wide.
+// A line as thick as the display scale's line weight: the one-pixel line
+// repeated downwards when it runs more across than up or down (a level line
+// among them), to the right otherwise.
 Err WeightedLine(Surface* s, const DrawState* st, int x1, int y1, int x2, int y2, int32_t color, bool grey) {
     const int weight = GFX_LineWeight();
-    if (weight <= 1 || (x1 != x2 && y1 != y2)) return Line(s, st, x1, y1, x2, y2, color, grey);
-    const bool level = y1 == y2;
+    if (weight <= 1) return Line(s, st, x1, y1, x2, y2, color, grey);
+    const bool level = std::abs(x2 - x1) >= std::abs(y2 - y1);
     for (int k = 0; k < weight; ++k) {
         const int dx = level ? 0 : k, dy = level ? k : 0;
         Line(s, st, x1 + dx, y1 + dy, x2 + dx, y2 + dy, color, grey);
