@@ -292,9 +292,9 @@ bool Show(const WindowSpec& spec, const uint32_t* pixels, int stride) {
     xcb_create_pixmap(c, s->root_depth, g_x11.background, s->root, w, h);
     const xcb_gcontext_t gc = xcb_generate_id(c);
     xcb_create_gc(c, gc, g_x11.background, 0, nullptr);
-    const uint32_t maxBytes = xcb_get_maximum_request_length(c) * 4u;
+    const uint64_t maxBytes = uint64_t(xcb_get_maximum_request_length(c)) * 4u;
     const uint32_t rowBytes = uint32_t(w) * 4u;
-    const uint32_t rowsAtOnce = std::max<uint32_t>(1, (maxBytes > 64 ? maxBytes - 64 : 0) / rowBytes);
+    const auto rowsAtOnce = uint32_t(std::clamp<uint64_t>((maxBytes > 64 ? maxBytes - 64 : 0) / rowBytes, 1, h));
     std::vector<uint32_t> strip;
     for (uint32_t top = 0; top < h; top += rowsAtOnce) {
         const uint32_t rows = std::min<uint32_t>(rowsAtOnce, h - top);
