@@ -534,6 +534,7 @@ bool ShowEarly() {
         return true;
     }
     g_sdl.videoInit = true;
+    host_x11::StopListening();
     g_sdl.window = host_sdl::AdoptX11Window(&why);
     if (!g_sdl.window) {
         WindowFailed(why);

@@ -39,6 +39,9 @@ constexpr std::array<const char*, kAtomCount> kAtomNames = {
     "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_FRAME_EXTENTS", "_NET_WORKAREA",
     "_BRISQUEL_QUIT_WATCH"};
 
+constexpr uint32_t kEarlyInput = XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE |
+                                 XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE;
+
 struct FreeReply {
     void operator()(void* p) const { std::free(p); }
 };
@@ -78,6 +81,7 @@ struct X11 {
     xcb_window_t window = 0;
     int x = 0, y = 0;  // where it was made
     xcb_pixmap_t background = 0;
+    std::vector<xcb_generic_event_t> held;  // events of the window before SDL listened
     Watch watch;
 };
 X11 g_x11;
@@ -193,6 +197,25 @@ void SizeHints(int minW, int minH) {
     hints[5] = uint32_t(std::max(minW, 0));
     hints[6] = uint32_t(std::max(minH, 0));
     Property(XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32, 18, hints);
+}
+
+// Sends an event that came to this connection on to SDL's, as the kind of
+// event SDL selects on the window (a message as a structure event, which
+// only SDL listens for); false for kinds that are not passed on.
+bool PassOn(xcb_connection_t* c, xcb_window_t window, xcb_generic_event_t e) {
+    const uint8_t type = e.response_type & 0x7F;
+    uint32_t mask = 0;
+    switch (type) {
+        case XCB_KEY_PRESS: mask = XCB_EVENT_MASK_KEY_PRESS; break;
+        case XCB_KEY_RELEASE: mask = XCB_EVENT_MASK_KEY_RELEASE; break;
+        case XCB_BUTTON_PRESS: mask = XCB_EVENT_MASK_BUTTON_PRESS; break;
+        case XCB_BUTTON_RELEASE: mask = XCB_EVENT_MASK_BUTTON_RELEASE; break;
+        case XCB_CLIENT_MESSAGE: mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY; break;
+        default: return false;
+    }
+    e.response_type = type;
+    xcb_send_event(c, 0, window, mask, reinterpret_cast<const char*>(&e));
+    return true;
 }
 
 void Disconnected() {
@@ -311,10 +334,14 @@ bool Show(const WindowSpec& spec, const uint32_t* pixels, int stride) {
     xcb_free_gc(c, gc);
 
     g_x11.window = xcb_generate_id(c);
-    const uint32_t values[] = {g_x11.background, 0};
+    // Until SDL listens, the keys and buttons of the window come here, to be
+    // handed to SDL (StopListening, HandOver): none made in the first
+    // milliseconds is lost.
+    const uint32_t values[] = {g_x11.background, 0, kEarlyInput};
     xcb_void_cookie_t made = xcb_create_window_checked(
         c, XCB_COPY_FROM_PARENT, g_x11.window, s->root, int16_t(x), int16_t(y), w, h, 0,
-        XCB_WINDOW_CLASS_INPUT_OUTPUT, s->root_visual, XCB_CW_BACK_PIXMAP | XCB_CW_BORDER_PIXEL, values);
+        XCB_WINDOW_CLASS_INPUT_OUTPUT, s->root_visual, XCB_CW_BACK_PIXMAP | XCB_CW_BORDER_PIXEL | XCB_CW_EVENT_MASK,
+        values);
     if (xcb_generic_error_t* e = xcb_request_check(c, made)) {
         std::free(e);
         xcb_free_pixmap(c, g_x11.background);
@@ -408,6 +435,20 @@ void SetMinimumSize(int width, int height) {
     xcb_flush(g_x11.conn);
 }
 
+void StopListening() {
+    xcb_connection_t* c = g_x11.conn;
+    if (!c || !g_x11.window) return;
+    const uint32_t none[] = {0};
+    xcb_change_window_attributes(c, g_x11.window, XCB_CW_EVENT_MASK, none);
+    // Once the server has answered, every event sent here before is queued.
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
+        Reply<xcb_generic_event_t> event(e);
+        const uint8_t type = e->response_type & 0x7F;
+        if ((type >= XCB_KEY_PRESS && type <= XCB_BUTTON_RELEASE) || type == XCB_CLIENT_MESSAGE) g_x11.held.push_back(*e);
+    }
+}
+
 void HandOver() {
     xcb_connection_t* c = g_x11.conn;
     if (!c || !g_x11.window || g_x11.watch.thread.joinable()) return;
@@ -415,6 +456,9 @@ void HandOver() {
     xcb_change_window_attributes(c, g_x11.window, XCB_CW_BACK_PIXMAP, none);
     xcb_free_pixmap(c, g_x11.background);
     g_x11.background = 0;
+    // What came before SDL listened goes to SDL now, in its order.
+    for (const xcb_generic_event_t& e : g_x11.held) PassOn(c, g_x11.window, e);
+    g_x11.held.clear();
     xcb_flush(c);
     const xcb_atom_t quit = Atom(kQuitWatch);
     const xcb_window_t window = g_x11.window;
@@ -423,15 +467,15 @@ void HandOver() {
     // the window's maker, this connection. They are passed on to SDL's
     // connection, which listens for the window's structure events, as if
     // they had been sent to it.
+    // (A button released after SDL took over, pressed before, also comes
+    // here: the press gave this connection the pointer until the release.)
     g_x11.watch.thread = std::thread([c, quit, window] {
         while (xcb_generic_event_t* e = xcb_wait_for_event(c)) {
             Reply<xcb_generic_event_t> event(e);
-            if ((e->response_type & 0x7F) != XCB_CLIENT_MESSAGE) continue;
-            auto m = *reinterpret_cast<const xcb_client_message_event_t*>(e);
-            if (m.type == quit) return;
-            m.response_type = XCB_CLIENT_MESSAGE;
-            xcb_send_event(c, 0, window, XCB_EVENT_MASK_STRUCTURE_NOTIFY, reinterpret_cast<const char*>(&m));
-            xcb_flush(c);
+            const uint8_t type = e->response_type & 0x7F;
+            if (type == XCB_CLIENT_MESSAGE && reinterpret_cast<const xcb_client_message_event_t*>(e)->type == quit)
+                return;
+            if (PassOn(c, window, *e)) xcb_flush(c);
         }
     });
 }

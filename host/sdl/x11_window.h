@@ -62,7 +62,12 @@ void Move(int x, int y);
 void Resize(int width, int height);
 // The smallest client size the window manager lets the user give it.
 void SetMinimumSize(int width, int height);
-// Once SDL has taken the window over: the first frame stops being its
+// Before SDL listens to the window: this connection stops listening, and
+// the keys and buttons that came meanwhile are kept for HandOver. (Only one
+// client may listen for button presses: SDL's asking would fail before this.)
+void StopListening();
+// Once SDL has taken the window over and listens: the keys and buttons kept
+// by StopListening are sent to it, the first frame stops being its
 // background (a resize or exposure would otherwise show it again), and the
 // messages sent to the window's maker are passed on to SDL from a thread of
 // this module's own.

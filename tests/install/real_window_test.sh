@@ -5,6 +5,7 @@
 # program (the form is laid out again over the new part, and the new size is
 # saved); the window manager's close ends the program, which saves its place.
 # A second start on a desktop at 200 % (Xft.dpi 192) opens at twice the size.
+# A key pressed the moment the window appears is not lost.
 #
 #   real_window_test.sh <program> <brisquel_xwatch> <brisquel_scenario>
 set -uo pipefail
@@ -33,15 +34,16 @@ prepare() {
 }
 prefs=$work/home/Documents/Brisquel/Window_Preferences_Brsq
 
-# run <name> <screen> [Xft.dpi]: the program under the watch, resized to 900 x 560
-# once shown, the screen dumped after the resize has been answered, then
-# closed by the window manager's close.
+# run <name> <screen> [Xft.dpi] [watch options]: the program under the watch,
+# resized to 900 x 560 once shown (unless other options are given), the
+# screen dumped after the resize has been answered, then closed by the window
+# manager's close.
 run() {
   xvfb-run -a -s "-screen 0 ${2}x24 -noreset" bash -c '
-    watch=$1; program=$2; work=$3; name=$4; dpi=$5
+    watch=$1; program=$2; work=$3; name=$4; dpi=$5; options=${7:---resize 900x560}
     [ -z "$dpi" ] || xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "Xft.dpi:	$dpi"
     HOME=$work/home LSAN_OPTIONS="suppressions=$6/lsan_libraries.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}" \
-      "$watch" --settle 3000 --resize 900x560 --hold 1500 --close --timeout 60000 -- "$program" \
+      "$watch" --settle 3000 $options --hold 1500 --close --timeout 60000 -- "$program" \
       > "$work/$name.txt" 2> "$work/$name.err" &
     pid=$!
     # The dump is taken once the window has been up for the settle time and
@@ -50,7 +52,7 @@ run() {
     sleep 3.5
     xwd -root -silent > "$work/$name.xwd"
     wait $pid
-  ' _ "$watch" "$program" "$work" "$1" "${3:-}" "$here"
+  ' _ "$watch" "$program" "$work" "$1" "${3:-}" "$here" "${4:-}"
 }
 field() { awk -v k="$2" '$1 == k { $1 = ""; sub(/^ /, ""); print }' "$work/$1.txt"; }
 
@@ -93,6 +95,14 @@ prepare
 run scaled 1920x1200 192
 [ "$(field scaled geometry)" = "1520x900+40+30" ] || fail "at 200 % first shown as $(field scaled geometry), not 1520x900+40+30"
 [ "$(field scaled close-ms | awk '{print $3}')" = 0 ] || fail "at 200 %, after the close: $(field scaled close-ms)"
+
+# Tab pressed as the window is mapped (before the window system library has
+# started) moves the focus to the first button: its red ring is drawn.
+prepare
+run key 1024x768 "" "--key-at-map Tab"
+read -r ring <<< "$(pixels key 55,226)"
+[ "$ring" = ff0000 ] || fail "a Tab at the first frame was lost: the Food button's corner is $ring, not the focus ring's ff0000"
+[ "$(field key close-ms | awk '{print $3}')" = 0 ] || fail "with the key, after the close: $(field key close-ms)"
 
 if [ $failures -gt 0 ]; then
   for f in "$work"/*.txt; do echo "== $f"; cat "$f"; done

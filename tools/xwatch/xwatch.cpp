@@ -1,6 +1,7 @@
 // Watches the top-level windows of an X display while a program starts:
 //
-//   brisquel_xwatch [--rss MS] [--settle MS] [--hold MS] [--resize WxH] [--close] [--timeout MS] -- program [args...]
+//   brisquel_xwatch [--rss MS] [--settle MS] [--hold MS] [--resize WxH] [--close] [--key-at-map KEY]
+//                   [--timeout MS] -- program [args...]
 //
 // The program is started after the watch is set up, so no window is missed.
 // Printed, one per line, with milliseconds since the program was started:
@@ -21,7 +22,9 @@
 // --resize WxH resizes the first window that much once it has been mapped for
 // half the settle time (as a user dragging its border would), and --hold MS
 // waits that long after the settle time before the program is asked to end
-// (time to photograph the display).
+// (time to photograph the display). --key-at-map KEY (a keysym name such as
+// Tab) sends the first window a press and release of that key the moment it
+// is mapped, as a user typing while it appears would.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <poll.h>
@@ -96,12 +99,36 @@ void SendClose(Display* d, Window w) {
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: brisquel_xwatch [--rss MS] [--settle MS] [--hold MS] [--resize WxH] [--close] [--timeout MS] -- "
+                 "usage: brisquel_xwatch [--rss MS] [--settle MS] [--hold MS] [--resize WxH] [--close] "
+                 "[--key-at-map KEY] [--timeout MS] -- "
                  "program [args...]\n");
     return 2;
 }
 
 }  // namespace
+
+// A press and a release of the key named, sent to the window.
+void SendKey(Display* d, Window root, Window w, const char* name) {
+    const KeySym sym = XStringToKeysym(name);
+    const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(d, sym);
+    if (!code) {
+        std::fprintf(stderr, "brisquel_xwatch: no key %s\n", name);
+        return;
+    }
+    for (int type : {KeyPress, KeyRelease}) {
+        XEvent e{};
+        e.xkey.type = type;
+        e.xkey.display = d;
+        e.xkey.window = w;
+        e.xkey.root = root;
+        e.xkey.time = CurrentTime;
+        e.xkey.x = e.xkey.y = 1;
+        e.xkey.keycode = code;
+        e.xkey.same_screen = True;
+        XSendEvent(d, w, False, type == KeyPress ? KeyPressMask : KeyReleaseMask, &e);
+    }
+    XFlush(d);
+}
 
 int main(int argc, char** argv) {
     // Each line as it happens: a script waiting for the map reads the file.
@@ -109,6 +136,7 @@ int main(int argc, char** argv) {
     long rssAfter = -1, settle = 1000, timeout = 20000, hold = 0;
     int resizeW = 0, resizeH = 0;
     bool close = false;
+    const char* keyAtMap = nullptr;
     int i = 1;
     for (; i < argc; ++i) {
         std::string a = argv[i];
@@ -117,6 +145,7 @@ int main(int argc, char** argv) {
             break;
         }
         if (a == "--close") close = true;
+        else if (a == "--key-at-map" && i + 1 < argc) keyAtMap = argv[++i];
         else if (a == "--resize" && i + 1 < argc) {
             if (std::sscanf(argv[++i], "%dx%d", &resizeW, &resizeH) != 2) return Usage();
         } else if (a == "--hold" && i + 1 < argc) hold = std::strtol(argv[++i], nullptr, 10);
@@ -173,6 +202,7 @@ int main(int argc, char** argv) {
                     if (firstMap < 0) {
                         firstMap = t;
                         first = e.xmap.window;
+                        if (keyAtMap) SendKey(d, root, first, keyAtMap);
                         cpu = CpuMs(pid);
                         XWindowAttributes wa{};
                         Window child = 0;
