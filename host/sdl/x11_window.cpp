@@ -5,6 +5,8 @@
 #if BRISQUEL_HAVE_X11
 #include "host/sdl/x11_window.h"
 
+#include "host/common/startup_notify.h"
+
 #include <xcb/randr.h>
 #include <xcb/xcb.h>
 #include <unistd.h>
@@ -31,13 +33,16 @@ enum AtomId {
     kNetWmWindowTypeNormal,
     kNetFrameExtents,
     kNetWorkarea,
+    kNetStartupId,
+    kNetStartupInfoBegin,
+    kNetStartupInfo,
     kQuitWatch,  // the program's own message that ends the close watch
     kAtomCount
 };
 constexpr std::array<const char*, kAtomCount> kAtomNames = {
     "WM_PROTOCOLS", "WM_DELETE_WINDOW", "_NET_WM_PING", "_NET_WM_NAME", "UTF8_STRING", "_NET_WM_ICON", "_NET_WM_PID",
     "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_FRAME_EXTENTS", "_NET_WORKAREA",
-    "_BRISQUEL_QUIT_WATCH"};
+    "_NET_STARTUP_ID", "_NET_STARTUP_INFO_BEGIN", "_NET_STARTUP_INFO", "_BRISQUEL_QUIT_WATCH"};
 
 constexpr uint32_t kEarlyInput = XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE |
                                  XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE;
@@ -82,6 +87,7 @@ struct X11 {
     int x = 0, y = 0;  // where it was made
     xcb_pixmap_t background = 0;
     std::vector<xcb_generic_event_t> held;  // events of the window before SDL listened
+    std::string startupId;                  // the launcher's DESKTOP_STARTUP_ID
     Watch watch;
 };
 X11 g_x11;
@@ -199,6 +205,24 @@ void SizeHints(int minW, int minH) {
     Property(XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32, 18, hints);
 }
 
+// Tells the launcher that started the program that its window is up (the
+// busy pointer ends): the "remove" message, broadcast to the root window.
+void EndLaunch() {
+    if (g_x11.startupId.empty()) return;
+    const auto pieces = host_startup::Pieces(host_startup::RemoveMessage(g_x11.startupId));
+    g_x11.startupId.clear();
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        xcb_client_message_event_t m{};
+        m.response_type = XCB_CLIENT_MESSAGE;
+        m.format = 8;
+        m.window = g_x11.window;
+        m.type = Atom(i == 0 ? kNetStartupInfoBegin : kNetStartupInfo);
+        std::copy(pieces[i].begin(), pieces[i].end(), m.data.data8);
+        xcb_send_event(g_x11.conn, 0, g_x11.screen->root, XCB_EVENT_MASK_PROPERTY_CHANGE,
+                       reinterpret_cast<const char*>(&m));
+    }
+}
+
 // Sends an event that came to this connection on to SDL's, as the kind of
 // event SDL selects on the window (a message as a structure event, which
 // only SDL listens for); false for kinds that are not passed on.
@@ -246,6 +270,12 @@ bool Connect(std::string* why) {
     }
     g_x11.conn = c;
     g_x11.screen = roots.data;
+    // The launch's id is the window's; programs started later (the browser
+    // for the manual) must not take it. The process has one thread here.
+    if (const char* id = std::getenv("DESKTOP_STARTUP_ID"); id && *id) {
+        g_x11.startupId = id;
+        unsetenv("DESKTOP_STARTUP_ID");
+    }
     const xcb_window_t root = g_x11.screen->root;
     for (int i = 0; i < kAtomCount; ++i)
         g_x11.atomCookies[size_t(i)] = xcb_intern_atom(c, 0, uint16_t(std::strlen(kAtomNames[size_t(i)])), kAtomNames[size_t(i)]);
@@ -380,7 +410,10 @@ bool Show(const WindowSpec& spec, const uint32_t* pixels, int stride) {
             Property(Atom(kNetWmIcon), XCB_ATOM_CARDINAL, 32, uint32_t(icon.size()), icon.data());
         }
     }
+    if (!g_x11.startupId.empty())
+        Property(Atom(kNetStartupId), Atom(kUtf8String), 8, uint32_t(g_x11.startupId.size()), g_x11.startupId.data());
     xcb_map_window(c, g_x11.window);
+    EndLaunch();
     xcb_flush(c);
     return !xcb_connection_has_error(c);
 }

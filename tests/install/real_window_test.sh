@@ -5,7 +5,9 @@
 # program (the form is laid out again over the new part, and the new size is
 # saved); the window manager's close ends the program, which saves its place.
 # A second start on a desktop at 200 % (Xft.dpi 192) opens at twice the size.
-# A key pressed the moment the window appears is not lost.
+# A key pressed the moment the window appears is not lost. Started by a
+# launcher with startup notification, the window carries the launch's id and
+# the launch is ended once it is up.
 #
 #   real_window_test.sh <program> <brisquel_xwatch> <brisquel_scenario>
 set -uo pipefail
@@ -75,7 +77,7 @@ PY
 }
 
 prepare
-run plain 1024x768
+DESKTOP_STARTUP_ID='launcher/brisquel "1"_TIME42' run plain 1024x768
 [ "$(field plain maps)" = "1 unmaps 0 windows 1" ] || fail "windows mapped: $(field plain maps)"
 [ "$(field plain geometry)" = "760x450+40+30" ] || fail "first shown as $(field plain geometry), not 760x450+40+30"
 [ "$(field plain close-ms | awk '{print $3}')" = 0 ] || fail "after the close: $(field plain close-ms)"
@@ -89,12 +91,16 @@ for p in title inside added; do
 done
 [ "$title" != "$inside" ] || fail "the title bar and the form have one colour ($title): nothing was drawn"
 [ ! -s "$work/plain.err" ] || fail "stderr: $(cat "$work/plain.err")"
+[ "$(field plain startup-id)" = 'launcher/brisquel "1"_TIME42' ] || fail "the window's startup id: $(field plain startup-id)"
+[ "$(field plain startup-message)" = 'remove: ID="launcher/brisquel \"1\"_TIME42"' ] ||
+  fail "the launch was not ended: '$(field plain startup-message)'"
 
 # At 200 % the saved size (in 100 % units) opens twice as large.
 prepare
 run scaled 1920x1200 192
 [ "$(field scaled geometry)" = "1520x900+40+30" ] || fail "at 200 % first shown as $(field scaled geometry), not 1520x900+40+30"
 [ "$(field scaled close-ms | awk '{print $3}')" = 0 ] || fail "at 200 %, after the close: $(field scaled close-ms)"
+[ "$(field scaled startup-id)" = none ] || fail "without a launch the window has the startup id $(field scaled startup-id)"
 
 # Tab pressed as the window is mapped (before the window system library has
 # started) moves the focus to the first button: its red ring is drawn.

@@ -14,6 +14,10 @@
 //   cpu-ms <ms>              processor time (user + system) the program had
 //                            used when its first window was mapped
 //   rss-kb <kB>              the program's VmRSS, MS after its first map (--rss)
+//   startup-id <id>          the first window's _NET_STARTUP_ID when mapped
+//                            ("none" without one)
+//   startup-message <text>   each startup notification message broadcast
+//                            (the launcher's "remove: ID=..."), as it comes
 //   close-ms <ms> exit <status>   with --close: the window manager's close
 //                            (WM_DELETE_WINDOW) sent to the first window once
 //                            the settle time has passed, and how long the
@@ -107,6 +111,21 @@ int Usage() {
 
 }  // namespace
 
+// A window's text property; "none" when it has none.
+std::string TextProperty(Display* d, Window w, Atom name) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::string text = "none";
+    if (XGetWindowProperty(d, w, name, 0, 1024, False, AnyPropertyType, &type, &format, &n, &after, &data) ==
+            Success &&
+        data && format == 8 && n > 0)
+        text.assign(reinterpret_cast<const char*>(data), n);
+    if (data) XFree(data);
+    return text;
+}
+
 // A press and a release of the key named, sent to the window.
 void SendKey(Display* d, Window root, Window w, const char* name) {
     const KeySym sym = XStringToKeysym(name);
@@ -162,7 +181,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     Window root = DefaultRootWindow(d);
-    XSelectInput(d, root, SubstructureNotifyMask);
+    // Startup notification messages are sent to the root window for the
+    // clients that listen for its property changes.
+    XSelectInput(d, root, SubstructureNotifyMask | PropertyChangeMask);
+    const Atom startupBegin = XInternAtom(d, "_NET_STARTUP_INFO_BEGIN", False);
+    const Atom startupMore = XInternAtom(d, "_NET_STARTUP_INFO", False);
+    const Atom startupId = XInternAtom(d, "_NET_STARTUP_ID", False);
+    std::string startupText;
     XSync(d, False);
 
     const double t0 = NowMs();
@@ -203,6 +228,7 @@ int main(int argc, char** argv) {
                         firstMap = t;
                         first = e.xmap.window;
                         if (keyAtMap) SendKey(d, root, first, keyAtMap);
+                        std::printf("startup-id %s\n", TextProperty(d, first, startupId).c_str());
                         cpu = CpuMs(pid);
                         XWindowAttributes wa{};
                         Window child = 0;
@@ -216,6 +242,21 @@ int main(int argc, char** argv) {
                 case UnmapNotify:
                     std::printf("unmap 0x%lx %.1f\n", e.xunmap.window, t);
                     if (!closeSent) ++unmaps;
+                    break;
+                case ClientMessage:
+                    if (e.xclient.format == 8 &&
+                        (e.xclient.message_type == startupBegin || e.xclient.message_type == startupMore)) {
+                        if (e.xclient.message_type == startupBegin) startupText.clear();
+                        for (int k = 0; k < 20; ++k) {
+                            const char ch = e.xclient.data.b[k];
+                            if (ch == 0) {
+                                std::printf("startup-message %s\n", startupText.c_str());
+                                startupText.clear();
+                                break;
+                            }
+                            startupText += ch;
+                        }
+                    }
                     break;
                 case DestroyNotify:
                     std::printf("destroy 0x%lx %.1f\n", e.xdestroywindow.window, t);
