@@ -43,7 +43,9 @@ int16_t DrawTitleArea(Form* f, Surface* s) {
         GFX_FrameRect(s, nullptr, int16_t(b.x - 2), int16_t(b.y - 2), int16_t(b.w + 4), int16_t(b.h + 4), int32_t(titleCol));
         if (!(f->flags & formflag::titled)) return b.x;
         GFX_FillRect(s, nullptr, b.x, b.y, b.w, th, int32_t(titleCol), 0);
-        CtlDrawText(s, 1, int16_t(b.x + (b.w - tw) / 2), int16_t(b.y + (th - lh) / 2), title, len, textCol, int32_t(titleCol));
+        // Over the bar already filled: the text's line is taller than the bar,
+        // and a background of its own would cut into the frame above it.
+        CtlDrawText(s, 1, int16_t(b.x + (b.w - tw) / 2), int16_t(b.y + (th - lh) / 2), title, len, textCol, -1);
         return int16_t(b.x + b.w);
     }
     if (!(f->flags & formflag::titled)) return b.x;
