@@ -174,6 +174,10 @@ std::string TrendsUnitInName(const std::string& name) {
     if (open == std::string::npos) return "";
     std::string unit = name.substr(open + 1, name.size() - open - 2);
     if (unit.empty() || unit.find_first_of("0123456789") != std::string::npos) return "";
+    // Words that say which value of the exercise it is ("HR (avg)"), not what
+    // it is counted in ("Time (min)").
+    for (const char* which : {"avg", "average", "mean", "max", "maximum", "peak", "total"})
+        if (unit == which) return "";
     return unit;
 }
 

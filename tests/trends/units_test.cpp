@@ -18,6 +18,7 @@ TEST(TrendsUnits, TheUnitInAName) {
         {"Calories", ""},          {"Distance", ""},        {"", ""},
         {"()", ""},                {"Time (min) x", ""},    {"Load (kg) (x2)", ""},
         {"Heart (bpm)", "bpm"},    {"a)", ""},              {"(m)", "m"},
+        {"HR (avg)", ""},          {"HR (max)", ""},        // which value, not a unit
     };
     for (const auto& c : cases) EXPECT_EQ(TrendsUnitInName(c.name), c.unit) << c.name;
 }
