@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,8 +19,6 @@
 #include "host/sdl/sdl_host.h"
 
 #if BRISQUEL_HAVE_X11
-#include <xcb/xcb.h>
-
 #include "host/sdl/x11_window.h"
 #endif
 
@@ -304,101 +301,19 @@ void KeepOnDisplay(int w, int h, int* outW, int* outH) {
     SDL_GetWindowSize(g_sdl.window, outW, outH);
 }
 
-// The X resource database's text (the first screen's RESOURCE_MANAGER, which
-// holds Xft.dpi), asked for on a connection of its own when the display is
-// opened and read when first needed: the reply arrives while SDL starts, and
-// the start makes one connection for it instead of one per question.
-class XResources {
-public:
-    XResources() = default;
-    XResources(const XResources&) = delete;
-    XResources& operator=(const XResources&) = delete;
-    ~XResources() { Drop(); }
-
-    void Ask() {
-#if BRISQUEL_HAVE_X11
-        Drop();
-        int screen = 0;
-        conn_ = xcb_connect(nullptr, &screen);
-        if (!conn_ || xcb_connection_has_error(conn_)) {
-            Drop();
-            return;
-        }
-        xcb_screen_iterator_t roots = xcb_setup_roots_iterator(xcb_get_setup(conn_));
-        if (roots.rem <= 0) {
-            Drop();
-            return;
-        }
-        // The length Xlib asks for: the whole property.
-        cookie_ = xcb_get_property(conn_, 0, roots.data->root, XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0,
-                                   100000000u);
-        xcb_flush(conn_);
-        asked_ = true;
-#endif
-    }
-
-    // The text asked for (and forgets it); empty when there is none.
-    std::string Take() {
-        std::string text;
-#if BRISQUEL_HAVE_X11
-        if (asked_) {
-            if (xcb_get_property_reply_t* r = xcb_get_property_reply(conn_, cookie_, nullptr)) {
-                const int n = xcb_get_property_value_length(r);
-                if (r->format == 8 && r->type == XCB_ATOM_STRING && n > 0)
-                    text.assign(static_cast<const char*>(xcb_get_property_value(r)), size_t(n));
-                std::free(r);
-            }
-        }
-#endif
-        Drop();
-        return text;
-    }
-
-    bool Asked() const { return asked_; }
-
-    // Forgets a question not yet read and closes its connection.
-    void Drop() {
-#if BRISQUEL_HAVE_X11
-        if (conn_) xcb_disconnect(conn_);
-        conn_ = nullptr;
-        cookie_ = {};
-#endif
-        asked_ = false;
-    }
-
-private:
-#if BRISQUEL_HAVE_X11
-    xcb_connection_t* conn_ = nullptr;
-    xcb_get_property_cookie_t cookie_{};
-#endif
-    bool asked_ = false;
-};
-XResources g_resources;
-// The resources read for the start, used until the first frame is shown.
-std::optional<std::string> g_startResources;
-
 // Whether a variable holds a usable scale: one that does not (unset, "abc",
 // "0") is passed over, and the X resource is asked as if it were not there.
 bool HasScale(const char* var) { return host_scale::Usable(std::getenv(var)); }
 
 // The X resource Xft.dpi, the desktop's text scale on X; null without one.
-// The questions before the first frame share the answer asked for at the
-// start; later ones (the user choosing Automatic again) read it anew.
+// (The early window's connection asked for it when it was made.)
 const char* XftDpi(char (&value)[32]) {
 #if BRISQUEL_HAVE_X11
-    // The early window's connection asked for the resources when it was made.
-    if (g_sdl.early) return host_scale::XftDpi(host_x11::Resources().c_str(), value);
+    return host_scale::XftDpi(host_x11::Resources().c_str(), value);
+#else
+    (void)value;
+    return nullptr;
 #endif
-    if (g_resources.Asked()) g_startResources = g_resources.Take();
-    if (g_sdl.shown) g_startResources.reset();
-    std::string text;
-    if (g_startResources) {
-        text = *g_startResources;
-    } else {
-        g_resources.Ask();
-        text = g_resources.Take();
-    }
-    return host_scale::XftDpi(text.c_str(), value);
 }
 
 // A window that cannot be made ends the program (a Close event) rather than
@@ -631,11 +546,6 @@ std::string ToUtf8(const char* text) {
 bool HOST_DisplayOpen(const char* title, int width, int height) {
     if (g_sdl.open) return false;
     g_openError.clear();
-    // The desktop's resources are asked for now; the X server answers while
-    // SDL starts. (No thread does work meanwhile: once the process has a
-    // second thread, every stdio call takes a lock, and the X input method's
-    // reading of the compose table, character by character, takes twice as long.)
-    g_startResources.reset();
     bool early = false;
 #if BRISQUEL_HAVE_X11
     // On X the window is made before SDL starts, over a connection of its
@@ -645,15 +555,9 @@ bool HOST_DisplayOpen(const char* title, int width, int height) {
         else if (!g_openError.empty()) return false;
     }
 #endif
-    if (!early) {
-        if (!HasScale("BRISQUEL_SCALE")) g_resources.Ask();
-        if (!g_sdl.videoInit) {
-            if (!host_sdl::VideoStart(&g_openError)) {
-                g_resources.Drop();
-                return false;
-            }
-            g_sdl.videoInit = true;
-        }
+    if (!early && !g_sdl.videoInit) {
+        if (!host_sdl::VideoStart(&g_openError)) return false;
+        g_sdl.videoInit = true;
     }
     const bool video = g_sdl.videoInit;
     g_sdl = SdlDisplay{};
@@ -675,8 +579,6 @@ void HOST_DisplayClose() {
 #endif
     const bool video = g_sdl.videoInit;
     g_sdl = SdlDisplay{};
-    g_resources.Drop();
-    g_startResources.reset();
     host_backbuffer::Clear();
     host_events::Reset();
     if (video) SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -194,6 +194,23 @@ void ReadMonitors() {
     }
 }
 
+// The first screen's resource database (RESOURCE_MANAGER), asked for and read.
+xcb_get_property_cookie_t AskResources(xcb_connection_t* c, xcb_window_t root) {
+    // The length Xlib asks for: the whole property.
+    return xcb_get_property(c, 0, root, XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0, 100000000u);
+}
+
+std::string ResourcesReply(xcb_connection_t* c, xcb_get_property_cookie_t cookie) {
+    std::string text;
+    Reply<xcb_get_property_reply_t> r(xcb_get_property_reply(c, cookie, nullptr));
+    if (r) {
+        const int n = xcb_get_property_value_length(r.get());
+        if (r->format == 8 && r->type == XCB_ATOM_STRING && n > 0)
+            text.assign(static_cast<const char*>(xcb_get_property_value(r.get())), size_t(n));
+    }
+    return text;
+}
+
 // The place as the program asked for it (USPosition) and the smallest size.
 void SizeHints(int minW, int minH) {
     uint32_t hints[18] = {};
@@ -279,9 +296,7 @@ bool Connect(std::string* why) {
     const xcb_window_t root = g_x11.screen->root;
     for (int i = 0; i < kAtomCount; ++i)
         g_x11.atomCookies[size_t(i)] = xcb_intern_atom(c, 0, uint16_t(std::strlen(kAtomNames[size_t(i)])), kAtomNames[size_t(i)]);
-    // The length Xlib asks for: the whole property.
-    g_x11.resourcesCookie =
-        xcb_get_property(c, 0, root, XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0, 100000000u);
+    g_x11.resourcesCookie = AskResources(c, root);
     g_x11.resourcesAsked = true;
     const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_randr_id);
     g_x11.randr = ext && ext->present;
@@ -297,19 +312,22 @@ bool Connect(std::string* why) {
 bool Connected() { return g_x11.conn != nullptr; }
 
 std::string Resources() {
-    std::string text;
-    if (!g_x11.conn) return text;
-    if (!g_x11.resourcesAsked)
-        g_x11.resourcesCookie = xcb_get_property(g_x11.conn, 0, g_x11.screen->root, XCB_ATOM_RESOURCE_MANAGER,
-                                                 XCB_ATOM_STRING, 0, 100000000u);
-    g_x11.resourcesAsked = false;  // a later question is asked anew
-    Reply<xcb_get_property_reply_t> r(xcb_get_property_reply(g_x11.conn, g_x11.resourcesCookie, nullptr));
-    if (r) {
-        const int n = xcb_get_property_value_length(r.get());
-        if (r->format == 8 && r->type == XCB_ATOM_STRING && n > 0)
-            text.assign(static_cast<const char*>(xcb_get_property_value(r.get())), size_t(n));
+    if (!g_x11.conn) {
+        // No early window (SDL makes it): a connection for this question alone.
+        int screenNumber = 0;
+        xcb_connection_t* c = xcb_connect(nullptr, &screenNumber);
+        std::string text;
+        if (c && !xcb_connection_has_error(c)) {
+            xcb_screen_iterator_t roots = xcb_setup_roots_iterator(xcb_get_setup(c));
+            for (int i = 0; i < screenNumber && roots.rem; ++i) xcb_screen_next(&roots);
+            if (roots.rem) text = ResourcesReply(c, AskResources(c, roots.data->root));
+        }
+        if (c) xcb_disconnect(c);
+        return text;
     }
-    return text;
+    if (!g_x11.resourcesAsked) g_x11.resourcesCookie = AskResources(g_x11.conn, g_x11.screen->root);
+    g_x11.resourcesAsked = false;  // a later question is asked anew
+    return ResourcesReply(g_x11.conn, g_x11.resourcesCookie);
 }
 
 const std::vector<Monitor>& Monitors() {
@@ -495,6 +513,9 @@ void HandOver() {
     xcb_flush(c);
     const xcb_atom_t quit = Atom(kQuitWatch);
     const xcb_window_t window = g_x11.window;
+    // The thread starts only now, after SDL's start: once a process has a
+    // second thread glibc locks every stdio call, and the input method's
+    // reading of the compose table, a character at a time, took twice as long.
     // Messages sent to the window with no event mask (the window manager's
     // close request and ping, SDL's own wake-up from another thread) go to
     // the window's maker, this connection. They are passed on to SDL's

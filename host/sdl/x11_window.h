@@ -31,7 +31,9 @@ struct Monitor {
 // SDL then makes the window as usual.
 bool Connect(std::string* why);
 bool Connected();
-// The first screen's resource database text (RESOURCE_MANAGER: Xft.dpi).
+// The first screen's resource database text (RESOURCE_MANAGER: Xft.dpi):
+// the answer to the question sent at connection time, later ones asked anew;
+// without a connection (SDL makes the window) over one of its own.
 std::string Resources();
 // The monitors, the primary one first; never empty while connected.
 const std::vector<Monitor>& Monitors();
