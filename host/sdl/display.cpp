@@ -406,6 +406,19 @@ void CollectChanges(SDL_Surface* s, std::vector<SDL_Rect>& rects) {
 }
 
 #if BRISQUEL_HAVE_X11
+// SDL's video started after the display was opened (the early window's
+// way); a failure ends the program as a window that cannot be made does.
+bool StartVideoLate() {
+    std::string why;
+    if (!host_sdl::VideoStart(&why)) {
+        WindowFailed(why);
+        return false;
+    }
+    g_sdl.videoInit = true;
+    SDL_StartTextInput();
+    return true;
+}
+
 // The first frame over X: the window is made at its place and size, shown
 // with the back buffer as its content, and then handed to SDL, which starts
 // only now. False when the X window could not be made (SDL then makes one).
@@ -443,20 +456,15 @@ bool ShowEarly() {
     if (!host_x11::Show(spec, b.pixels.data(), b.width)) return false;
     g_sdl.shown = true;
     b.dirty = false;
-    std::string why;
-    if (!host_sdl::VideoStart(&why)) {
-        WindowFailed(why);
-        return true;
-    }
-    g_sdl.videoInit = true;
+    if (!StartVideoLate()) return true;
     host_x11::StopListening();
+    std::string why;
     g_sdl.window = host_sdl::AdoptX11Window(&why);
     if (!g_sdl.window) {
         WindowFailed(why);
         return true;
     }
     host_x11::HandOver();
-    SDL_StartTextInput();
     g_sdl.surfaceStale = true;
     return true;
 }
@@ -474,13 +482,7 @@ void Show() {
         // The X window could not be made: SDL makes one as it does elsewhere.
         host_x11::Disconnect();
         g_sdl.early = false;
-        std::string why;
-        if (!host_sdl::VideoStart(&why)) {
-            WindowFailed(why);
-            return;
-        }
-        g_sdl.videoInit = true;
-        SDL_StartTextInput();
+        if (!StartVideoLate()) return;
     }
     if (g_sdl.early && !g_sdl.window) return;
 #endif
