@@ -135,8 +135,6 @@ constexpr uint32_t kChart[3] = {0xFFCC99, 0xCCFF99, 0xCCFFFF};
 constexpr uint32_t kWeekday[7] = {0xCCFF66, 0x99CC99, 0x669999, 0xCC99CC, 0x9999FF, 0xFFCC66, 0xFF9999};
 constexpr uint32_t kOutline = 0x003399;
 constexpr const char* kLetters[7] = {"S", "M", "T", "W", "T", "F", "S"};
-constexpr const char* kMonths[12] = {"January", "February", "March",     "April",   "May",      "June",
-                                     "July",    "August",   "September", "October", "November", "December"};
 
 void Text(Surface* s, DrawState* st, int16_t font, const char* text, int16_t x, int16_t y, uint32_t fore) {
     GFX_SetFontId(st, uint32_t(font));
@@ -347,7 +345,7 @@ void AppDrawWeekGraph(Form* f, int16_t tab, int16_t days, const WeekGraphData* d
     // Caption: month and year of the graph day; unit at the left.
     uint16_t month = 1, year = 2000;
     TIM_SecondsToDate(g.graphDate, nullptr, &month, nullptr, &year, nullptr, nullptr, nullptr);
-    STR_Format(g.scratchText, "%s %hd", kMonths[(month + 11) % 12], int16_t(year));
+    STR_Format(g.scratchText, "%s %hd", TIM_MonthName(month, false), int16_t(year));
     int16_t cw = TextWidth(&st, 1, g.scratchText);
     Text(s, &st, 1, g.scratchText, int16_t(r.x + (r.w - cw) / 2), bandY, 0x000000);
     const char* unit = nullptr;

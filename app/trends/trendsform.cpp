@@ -354,9 +354,6 @@ int16_t Width(DrawState* st, int16_t font, const std::string& text) {
     return TXT_GetWidth(st, text.c_str(), int16_t(text.size()));
 }
 
-const char* const kShortMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                      "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-
 // Ticks of the time axis: every day for up to three weeks, the first day of
 // each week for a range of up to four months, of each month up to two years, of each year beyond.
 struct AxisTick {
@@ -370,7 +367,7 @@ std::vector<AxisTick> AxisTicks(uint32_t from, uint32_t to, int firstDayOfWeek) 
     for (uint32_t day = from; day <= to && ticks.size() < 2000; day += kDay) {
         uint16_t month = 1, d = 1, year = 1904;
         TIM_SecondsToDate(day, nullptr, &month, &d, &year, nullptr, nullptr, nullptr);
-        const char* name = kShortMonths[(month + 11) % 12];
+        const char* name = TIM_MonthName(month, true);
         if (span <= 21) {
             ticks.push_back({day, std::string(name) + " " + std::to_string(d)});
         } else if (span <= 122) {
@@ -714,11 +711,9 @@ void SaveAverages(const TrendsView& v, bool months) {
 // ---- the table form ----
 
 std::string MonthText(uint32_t day) {
-    static const char* const kMonths[12] = {"January", "February", "March",     "April",   "May",      "June",
-                                            "July",    "August",   "September", "October", "November", "December"};
     uint16_t month = 1, year = 1904;
     TIM_SecondsToDate(day, nullptr, &month, nullptr, &year, nullptr, nullptr, nullptr);
-    return std::string(kMonths[(month + 11) % 12]) + " " + std::to_string(year);
+    return std::string(TIM_MonthName(month, false)) + " " + std::to_string(year);
 }
 
 void FillTable(Form* f, TrendsScreen* t) {

@@ -50,6 +50,8 @@ int64_t FieldsToSeconds(int64_t year, int64_t month, int64_t day, int64_t hour, 
 
 const char* const kMonthAbbrev[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                       "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+const char* const kMonthNames[12] = {"January", "February", "March",     "April",   "May",      "June",
+                                     "July",    "August",   "September", "October", "November", "December"};
 
 }  // namespace
 
@@ -85,9 +87,14 @@ int16_t TIM_FormatTime(char* dest, uint16_t hour, uint16_t minute) {
     return STR_CopyN(dest, text, 9);
 }
 
+const char* TIM_MonthName(uint16_t month, bool abbreviated) {
+    if (month < 1 || month > 12) return "";
+    return (abbreviated ? kMonthAbbrev : kMonthNames)[month - 1];
+}
+
 int16_t TIM_FormatDate(char* dest, uint16_t month, uint16_t day, uint16_t year, bool builtInFormat) {
     if (builtInFormat) {
-        const char* name = (month >= 1 && month <= 12) ? kMonthAbbrev[month - 1] : "";
+        const char* name = TIM_MonthName(month, true);
         return STR_Printf(dest, 15, "%s %hd, %hd", name, day, year);
     }
     char text[64];

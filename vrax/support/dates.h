@@ -33,6 +33,10 @@ int16_t TIM_FormatTime(char* dest, uint16_t hour, uint16_t minute);
 // "Sep 7, 2009" instead (dest holds 16 bytes). Returns the characters written.
 int16_t TIM_FormatDate(char* dest, uint16_t month, uint16_t day, uint16_t year, bool builtInFormat);
 
+// The English name of a month (1 = January), whole or in three letters ("Jan");
+// "" outside 1..12.
+const char* TIM_MonthName(uint16_t month, bool abbreviated);
+
 // Suspends the thread for that many milliseconds.
 void TIM_Sleep(uint32_t ms);
 // Milliseconds from the system's tick counter (wraps at 32 bits).
